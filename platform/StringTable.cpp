@@ -1,0 +1,61 @@
+#include "platform/StringTable.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+namespace {
+
+const StringEntry kStrings[] = {
+#if __has_include("res/strings/core.inc")
+#include "res/strings/core.inc"
+#endif
+#if __has_include("res/strings/mainwnd.inc")
+#include "res/strings/mainwnd.inc"
+#endif
+#if __has_include("res/strings/login.inc")
+#include "res/strings/login.inc"
+#endif
+#if __has_include("res/strings/settings.inc")
+#include "res/strings/settings.inc"
+#endif
+#if __has_include("res/strings/player.inc")
+#include "res/strings/player.inc"
+#endif
+    {0, ""}};
+
+const std::vector<StringEntry>& Sorted() {
+    static const std::vector<StringEntry> table = [] {
+        std::vector<StringEntry> v(std::begin(kStrings), std::end(kStrings) - 1);
+        std::stable_sort(v.begin(), v.end(), [](const StringEntry& a, const StringEntry& b) { return a.id < b.id; });
+        return v;
+    }();
+    return table;
+}
+
+const StringEntry* Find(unsigned id) {
+    const auto& t = Sorted();
+    auto it = std::lower_bound(t.begin(), t.end(), id, [](const StringEntry& e, unsigned v) { return e.id < v; });
+    return it != t.end() && it->id == id ? &*it : nullptr;
+}
+
+} // namespace
+
+std::string LoadStringText(unsigned id) {
+    const StringEntry* e = Find(id);
+    return e ? e->text : std::string();
+}
+
+bool HasString(unsigned id) { return Find(id) != nullptr; }
+
+size_t StringTableSize() { return Sorted().size(); }
+
+unsigned DuplicateStringId() {
+    const auto& t = Sorted();
+    for (size_t i = 1; i < t.size(); ++i)
+        if (t[i].id == t[i - 1].id)
+            return t[i].id;
+    return 0;
+}
+
+} // namespace platform

@@ -1,0 +1,1 @@
+// Intentionally empty: keeps the library target valid while the folder fills.

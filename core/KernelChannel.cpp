@@ -243,12 +243,15 @@ BOOL ExitProcessResource() {
     // Request 6, when the channel and its kernel thread exist. A request 1 in
     // progress may hold the slot for up to 10 s; past that the thread is
     // ended by its stop event below.
-    if (app->h_Process_KernelMessageThread) {
-        if (auto freeSem = app->h_KernelMessageFreeSem.Get();
-            freeSem && platform::WaitForSingle(freeSem.get(), 12000) == platform::WAIT_OBJECT_0) {
-            app->lp_KernelMessageText = nullptr;
-            app->dw_KernelMessage = Exit_Kernel_Message;
-            ReleaseSemaphore(app->h_KernelMessageSem);
+    if (auto kernel = app->h_Process_KernelMessageThread.Get()) {
+        auto freeSem = app->h_KernelMessageFreeSem.Get();
+        for (int waited = 0; freeSem && kernel->IsRunning() && waited < 12000; waited += 50) {
+            if (platform::WaitForSingle(freeSem.get(), 50) == platform::WAIT_OBJECT_0) {
+                app->lp_KernelMessageText = nullptr;
+                app->dw_KernelMessage = Exit_Kernel_Message;
+                ReleaseSemaphore(app->h_KernelMessageSem);
+                break;
+            }
         }
     }
     app->lp_CtrlDeviceRecords.reset();

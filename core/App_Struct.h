@@ -17,11 +17,7 @@
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
 
-#if __has_include("core/CSettingRecord.h")
 #include "core/CSettingRecord.h"
-#else
-#include "core/SettingRecordStandIn.h"
-#endif
 
 class MainWindowInterface;
 class MySystemDialog;

@@ -1,8 +1,8 @@
 #include "core/DeviceInfoRequest.h"
 
 #include "core/App_Struct.h"
-#include "core/CoreHelpers.h"
 #include "core/SessionGlobals.h"
+#include "core/SystemModel.h"
 
 bool BuildDeviceInfoRequest(CCGIRequest& request, bool forLoginThread) {
     App_Struct* app = g_lpApp;

@@ -1,9 +1,9 @@
 #include "core/LoginReply.h"
 
 #include "core/App_Struct.h"
-#include "core/CoreHelpers.h"
 #include "core/ReplyKeys.h"
 #include "core/SessionGlobals.h"
+#include "core/SystemModel.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "core/QuiloSendCommand.h"
 
-#if __has_include("core/CBlockingSocket.h")
-
 #include <arpa/inet.h>
 #include <sys/socket.h>
 
@@ -10,11 +8,11 @@
 
 #include "core/App_Struct.h"
 #include "core/CBlockingSocket.h"
-#include "core/CoreHelpers.h"
 #include "core/CoreThread.h"
 #include "core/HttpExchange.h"
 #include "core/MainWindowInterface.h"
 #include "core/SessionGlobals.h"
+#include "core/SystemModel.h"
 
 namespace {
 
@@ -156,11 +154,3 @@ BOOL QuiloSendCommand(BYTE bCommandID, const char* lpszURL, DWORD /*dwURLLength*
         return FALSE;
     }
 }
-
-#else
-// Temporary until the blocking socket is on this branch.
-BOOL QuiloSendCommand(BYTE, const char*, DWORD, const BYTE*, DWORD, CommandStatus_Struct*, DWORD, BYTE*,
-                      DWORD*, WORD, WORD, WORD) {
-    return FALSE;
-}
-#endif

@@ -6,7 +6,6 @@
 #include "core/App_Struct.h"
 #include "core/CCGIRequest.h"
 #include "core/CGICommandTable.h"
-#include "core/CoreHelpers.h"
 #include "core/DeviceInfoRequest.h"
 #include "core/KernelChannel.h"
 #include "core/LoginReply.h"
@@ -17,6 +16,7 @@
 #include "core/SessionGlobals.h"
 #include "core/SysCfg.h"
 #include "core/SysCfgSections.h"
+#include "core/SystemModel.h"
 #include "core/TraceLine.h"
 #include "core/WindowMessages.h"
 

@@ -42,7 +42,7 @@ ServerTarget GetServerTarget() {
     const CSettingRecord& s = g_lpApp->CSettingINI;
     t.serverName = s.m_strServerName;
     t.webPort = s.m_wWebPort;
-    t.hostName.assign(s.m_szHostName, strnlen(s.m_szHostName, sizeof s.m_szHostName));
+    t.hostName = s.m_szHostName;
     return t;
 }
 
@@ -58,11 +58,10 @@ BOOL SetServerHostName(const std::string& hostName) {
     if (!g_lpApp)
         return FALSE;
     CSettingRecord& s = g_lpApp->CSettingINI;
-    if (hostName.size() >= sizeof s.m_szHostName)
+    if (hostName.size() > kMaxHostNameLength)
         return FALSE;
     std::lock_guard<std::mutex> lock(g_lpApp->m_ServerTargetLock);
-    std::memset(s.m_szHostName, 0, sizeof s.m_szHostName);
-    std::memcpy(s.m_szHostName, hostName.data(), hostName.size());
+    s.m_szHostName = hostName;
     return TRUE;
 }
 

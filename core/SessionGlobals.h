@@ -10,7 +10,8 @@
 #include "core/SharedString.h"
 #include "platform/WinTypes.h"
 
-constexpr size_t kSessionIdSize = 64; // at most 63 characters and a zero
+constexpr size_t kSessionIdSize = 64;      // at most 63 characters and a zero
+constexpr size_t kMaxHostNameLength = 255; // the typed host name
 
 // `g_szSessionID`: the session id of the last login ("Cookie" of every command).
 std::string GetSessionID();

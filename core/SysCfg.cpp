@@ -6,10 +6,10 @@
 #include "core/App_Struct.h"
 #include "core/CCGIRequest.h"
 #include "core/CGICommandTable.h"
-#include "core/CoreHelpers.h"
 #include "core/QuiloSendCommand.h"
 #include "core/SessionGlobals.h"
 #include "core/SysCfgSections.h"
+#include "core/SystemModel.h"
 
 namespace {
 

@@ -44,6 +44,8 @@ int CurrentDisplayIndex(const std::string& productId, BYTE selectedChannel, bool
 
 } // namespace
 
+ReLoginTiming g_ReLoginTiming;
+
 BYTE ClampSelectedChannel(const std::string& productId, BYTE channel) {
     if (productId == "K87R" && channel > 16)
         return 0;
@@ -146,21 +148,22 @@ DWORD ReLogin_Thread(platform::Event& stop) {
             }
         } else if (result == 102) {
             PostStatus(LOGINSTATUS_TOO_MANY_USERS);
-            if (platform::SleepOrStop(&stop, 20000))
+            if (platform::SleepOrStop(&stop, g_ReLoginTiming.refusedPauseMs))
                 return 1;
         }
 
         // Retry after the pauses; each also ends at the stop event.
-        if (platform::SleepOrStop(&stop, 3000))
+        if (platform::SleepOrStop(&stop, g_ReLoginTiming.failedPauseMs))
             return 1;
         PostStatus(LOGINSTATUS_FAILED);
-        if (platform::SleepOrStop(&stop, ReLoginBackoffMs(attempt)))
+        if (platform::SleepOrStop(&stop, ReLoginBackoffMs(attempt, g_ReLoginTiming.backoffUnitMs,
+                                                          g_ReLoginTiming.backoffCapMs)))
             return 1;
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
         PostStatus(LOGINSTATUS_ELAPSED, uintptr_t(elapsed.count()));
         PostStatus(LOGINSTATUS_RETRY);
-        if (platform::SleepOrStop(&stop, 2000))
+        if (platform::SleepOrStop(&stop, g_ReLoginTiming.retryPauseMs))
             return 1;
         PostStatus(LOGINSTATUS_START);
     }
@@ -181,7 +184,7 @@ DWORD ReLogin_Thread(platform::Event& stop) {
     RequestSessionRebuild(5000);
     if (auto resume = GetLoginThreadTable().resumeUserRecord; resume && resume() && main)
         main->SetToolButtonState(0x20, 1);
-    if (platform::SleepOrStop(&stop, 2000) || app->f_ShuttingDown.load())
+    if (platform::SleepOrStop(&stop, g_ReLoginTiming.startPauseMs) || app->f_ShuttingDown.load())
         return 1;
     TraceLine("Send start event");
     SetEvent(app->h_StartConnectionTimerEvent);

@@ -163,10 +163,9 @@ struct App_Struct {
     // <<< recorder and alarm members
     // >>> file logger: m_DebugTrace (CDebugTrace)
     // <<< file logger
+    // Its device address, port and typed host name are read and written under
+    // CSettingINI.ServerLock() (see SessionGlobals.h).
     CSettingRecord CSettingINI;
-    // Guards the device address, port and typed host name of CSettingINI
-    // (m_strServerName, m_wWebPort, m_szHostName) and the pending change.
-    std::mutex m_ServerTargetLock;
 
     // ---- Main window ----
     QPoint pt_MousePos;

@@ -13,7 +13,7 @@
 #include "core/MainWindowInterface.h"
 #include "core/ReLoginThread.h"
 #include "core/SystemObject.h"
-#include "core/TraceLine.h"
+#include "core/TraceLog.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
@@ -45,7 +45,7 @@ void HandleStreamLost(platform::Event& stop) {
     const LoginThreadTable& hooks = GetLoginThreadTable();
     if (hooks.stopRecordingsForLostStream)
         hooks.stopRecordingsForLostStream();
-    TraceLine("case Get_Image_TimeOut_Message");
+    WriteTraceLog("case Get_Image_TimeOut_Message");
     if (SetEvent(app->h_Process_Notify_TerminateEvent)) {
         auto reply = app->h_Process_Reply_TerminateEvent.Get();
         if (reply)

@@ -45,7 +45,7 @@ bool ChooseAddress(BYTE commandId, CSocketAddress& address) {
     if (commandId == 0 && g_lpApp) {
         if (!SetServerHostName(target.serverName))
             return false;
-        std::lock_guard<std::mutex> lock(g_lpApp->m_ServerTargetLock);
+        std::lock_guard<std::mutex> lock(g_lpApp->CSettingINI.ServerLock());
         g_lpApp->CSettingINI.m_strServerName = DottedText(address);
     }
     return true;

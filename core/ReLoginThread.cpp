@@ -17,7 +17,7 @@
 #include "core/SysCfg.h"
 #include "core/SysCfgSections.h"
 #include "core/SystemModel.h"
-#include "core/TraceLine.h"
+#include "core/TraceLog.h"
 #include "core/WindowMessages.h"
 
 namespace {
@@ -100,11 +100,11 @@ DWORD ReLogin_Thread(platform::Event& stop) {
             if (!QuiloSendCommand(CGI_LOGIN, login.GetBuffer(), login.GetLength(), nullptr, 0, &status,
                                   sizeof status, reply, &length, 20, 20, 0)) {
                 app->w_LoginResult = status.dwHttpStatus == 202 ? 102 : 100;
-                TraceLine("login failed");
+                WriteTraceLog("login failed");
                 if (hostName)
                     SetServerTarget(target.serverName, GetServerTarget().webPort);
             } else {
-                TraceLine("login success");
+                WriteTraceLog("login success");
                 app->w_LoginResult = 30;
                 app->w_UserLevel = 30;
                 LoginReply parsed = ParseLoginReply(ReplyText(reply, length));
@@ -130,13 +130,13 @@ DWORD ReLogin_Thread(platform::Event& stop) {
             if (auto f = GetLoginThreadTable().setNewFrameHeader)
                 f(newHeader ? TRUE : FALSE);
             std::memset(reply, 0, sizeof reply);
-            TraceLine("start to send get device info command");
+            WriteTraceLog("start to send get device info command");
             DWORD length = sizeof reply;
             if (!info.IsValid() || !QuiloSendCommand(CGI_GETDEVICEINFO, info.GetBuffer(), info.GetLength(),
                                                      nullptr, 0, nullptr, 0, reply, &length, 20, 20, 0)) {
-                TraceLine("Command failed");
+                WriteTraceLog("Command failed");
             } else {
-                TraceLine("Command success");
+                WriteTraceLog("Command success");
                 std::string_view text = ReplyText(reply, length);
                 if (!text.empty()) {
                     DeviceInfoReply parsed =
@@ -186,7 +186,7 @@ DWORD ReLogin_Thread(platform::Event& stop) {
         main->SetToolButtonState(0x20, 1);
     if (platform::SleepOrStop(&stop, g_ReLoginTiming.startPauseMs) || app->f_ShuttingDown.load())
         return 1;
-    TraceLine("Send start event");
+    WriteTraceLog("Send start event");
     SetEvent(app->h_StartConnectionTimerEvent);
     SetEvent(app->h_StartToGetJpegImageEvent);
     return 0;

@@ -38,7 +38,7 @@ ServerTarget GetServerTarget() {
     ServerTarget t;
     if (!g_lpApp)
         return t;
-    std::lock_guard<std::mutex> lock(g_lpApp->m_ServerTargetLock);
+    std::lock_guard<std::mutex> lock(g_lpApp->CSettingINI.ServerLock());
     const CSettingRecord& s = g_lpApp->CSettingINI;
     t.serverName = s.m_strServerName;
     t.webPort = s.m_wWebPort;
@@ -49,7 +49,7 @@ ServerTarget GetServerTarget() {
 void SetServerTarget(const std::string& serverName, WORD webPort) {
     if (!g_lpApp)
         return;
-    std::lock_guard<std::mutex> lock(g_lpApp->m_ServerTargetLock);
+    std::lock_guard<std::mutex> lock(g_lpApp->CSettingINI.ServerLock());
     g_lpApp->CSettingINI.m_strServerName = serverName;
     g_lpApp->CSettingINI.m_wWebPort = webPort;
 }
@@ -60,7 +60,7 @@ BOOL SetServerHostName(const std::string& hostName) {
     CSettingRecord& s = g_lpApp->CSettingINI;
     if (hostName.size() > kMaxHostNameLength)
         return FALSE;
-    std::lock_guard<std::mutex> lock(g_lpApp->m_ServerTargetLock);
+    std::lock_guard<std::mutex> lock(g_lpApp->CSettingINI.ServerLock());
     s.m_szHostName = hostName;
     return TRUE;
 }
@@ -68,7 +68,7 @@ BOOL SetServerHostName(const std::string& hostName) {
 void ApplyPendingServerChange() {
     if (!g_lpApp)
         return;
-    std::lock_guard<std::mutex> lock(g_lpApp->m_ServerTargetLock);
+    std::lock_guard<std::mutex> lock(g_lpApp->CSettingINI.ServerLock());
     if (g_fNewWebPort.exchange(FALSE))
         g_lpApp->CSettingINI.m_wWebPort = g_wNewWebPort.load();
     if (g_fNewServerName.exchange(FALSE))

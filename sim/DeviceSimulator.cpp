@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
@@ -26,6 +27,8 @@ constexpr size_t kMaxConnections = 64;
 constexpr size_t kMaxRequestBody = 1 << 20;
 constexpr int kSplitPauseMs = 30;
 constexpr size_t kDefaultExtraBytes = 16;
+constexpr int kKeepAliveMs = 3600 * 1000;
+constexpr int kUploadReadTimeoutMs = 45000; // the client pauses 2 to 3 s after the head, writes within 40 s
 
 std::string PeerText(uint32_t address, uint16_t port) {
     return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
@@ -104,6 +107,16 @@ bool DeviceSimulator::Start(std::string* error) {
     m_stop.store(false);
     m_running.store(true);
     m_acceptThread = std::thread([this] { AcceptLoop(); });
+    m_discoveryError.clear();
+    if (m_options.discovery) {
+        // Discovery is a convenience: a port already taken leaves it off.
+        m_discovery = std::make_unique<DiscoveryResponder>(*m_state, m_log, m_stop);
+        if (m_discovery->Open(m_options.discoveryBindAddress, m_options.discoveryPort,
+                              m_options.discoveryReplyPort, &m_discoveryError))
+            m_discoveryThread = std::thread([this] { m_discovery->Run(); });
+        else
+            m_discovery.reset();
+    }
     return true;
 }
 
@@ -113,6 +126,9 @@ void DeviceSimulator::Stop() {
     m_stop.store(true);
     if (m_acceptThread.joinable())
         m_acceptThread.join();
+    if (m_discoveryThread.joinable())
+        m_discoveryThread.join();
+    m_discovery.reset();
     ReapFinished(true);
     if (m_listenFd >= 0) {
         ::close(m_listenFd);
@@ -187,13 +203,18 @@ void DeviceSimulator::Serve(Connection& conn) {
     std::vector<uint8_t> buf;
     uint8_t chunk[4096];
     size_t headEnd = 0;
+    const auto headDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestTimeoutMs);
     while ((headEnd = FindHeadEnd(buf)) == 0) {
         if (buf.size() >= kMaxRequestHead) {
             sendReply(413, {});
             return;
         }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            headDeadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return;
         const long n = ReceiveSome(fd, chunk, std::min(sizeof chunk, kMaxRequestHead - buf.size()), m_stop,
-                                   kRequestTimeoutMs);
+                                   static_cast<int>(left.count()));
         if (n <= 0)
             return;
         buf.insert(buf.end(), chunk, chunk + n);
@@ -263,6 +284,19 @@ void DeviceSimulator::Serve(Connection& conn) {
         return;
     }
 
+    if (route->kind == RouteKind::StreamedUpload) {
+        ReceiveStreamedUpload(
+            fd, req, std::vector<uint8_t>(buf.begin() + static_cast<std::ptrdiff_t>(headEnd), buf.end()),
+            std::move(record));
+        return;
+    }
+    if (route->kind == RouteKind::LiveStream && req.Param("Fake")) {
+        // The keep-alive connection of a firmware upload: held open, nothing sent.
+        record.status = 0;
+        m_log.Add(std::move(record));
+        HoldOpen(fd, m_stop, kKeepAliveMs);
+        return;
+    }
     if (route->kind == RouteKind::LiveStream) {
         record.status = 0;
         m_log.Add(std::move(record));
@@ -336,6 +370,49 @@ void DeviceSimulator::Serve(Connection& conn) {
         }
     }
     if (reply.rebootAfterReply && reply.status == 200)
+        m_state->DropAllSessions();
+}
+
+void DeviceSimulator::ReceiveStreamedUpload(int fd, const HttpRequest& req, std::vector<uint8_t> received,
+                                            RequestRecord record) {
+    // "FILESIZE" raw bytes follow the head on the same connection (no Content-Length).
+    const auto size = IntParam(req, "FILESIZE", 1, static_cast<int>(kMaxFirmwarePart));
+    const auto type = IntParam(req, "Type", 0, 255);
+    if (!size || !type) {
+        record.status = 400;
+        m_log.Add(std::move(record));
+        const auto bytes = FormatReply(400, std::string());
+        SendAll(fd, bytes.data(), bytes.size(), m_stop, kReplyTimeoutMs);
+        return;
+    }
+    const size_t expected = static_cast<size_t>(*size);
+    if (received.size() > expected)
+        received.resize(expected);
+    size_t count = received.size();
+    uint32_t checksum = Fnv1a(kFnvStart, received);
+    uint8_t chunk[16384];
+    while (count < expected) {
+        const long n =
+            ReceiveSome(fd, chunk, std::min(sizeof chunk, expected - count), m_stop, kUploadReadTimeoutMs);
+        if (n <= 0)
+            break;
+        checksum = Fnv1a(checksum, std::span<const uint8_t>(chunk, static_cast<size_t>(n)));
+        count += static_cast<size_t>(n);
+    }
+    record.body.clear(); // the log keeps the size only
+    record.params.emplace_back("ReceivedBytes", std::to_string(count));
+    if (count < expected) {
+        record.status = 0; // the client went away or stalled: nothing to answer
+        m_log.Add(std::move(record));
+        return;
+    }
+    const bool reboot = IntParam(req, "REBOOT", 0, 1).value_or(0) == 1;
+    m_state->AddFirmwarePart({*type, count, checksum, true, reboot});
+    record.status = 200;
+    m_log.Add(std::move(record));
+    const auto bytes = FormatReply(200, std::string("OK"));
+    SendAll(fd, bytes.data(), bytes.size(), m_stop, kReplyTimeoutMs);
+    if (reboot)
         m_state->DropAllSessions();
 }
 

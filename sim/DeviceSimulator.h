@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "sim/DeviceState.h"
+#include "sim/DiscoveryResponder.h"
 #include "sim/FaultPlan.h"
+#include "sim/HttpRequest.h"
 #include "sim/RequestLog.h"
 #include "sim/SimOptions.h"
 
@@ -47,6 +49,10 @@ class DeviceSimulator {
     void SetEvents(std::vector<StreamEvent> events);
     uint64_t FramesSent() const { return m_framesSent.load(); }
 
+    // Discovery: its UDP port (0 when off) and why it is off when it was asked for.
+    uint16_t DiscoveryPort() const { return m_discovery ? m_discovery->Port() : 0; }
+    const std::string& DiscoveryError() const { return m_discoveryError; }
+
   private:
     struct Connection {
         int fd = -1;
@@ -57,6 +63,8 @@ class DeviceSimulator {
     void AcceptLoop();
     void Serve(Connection& conn);
     void ReapFinished(bool all);
+    void ReceiveStreamedUpload(int fd, const HttpRequest& req, std::vector<uint8_t> received,
+                               RequestRecord record);
 
     SimOptions m_options;
     const ModelProfile* m_profile = nullptr;
@@ -71,6 +79,9 @@ class DeviceSimulator {
     int m_listenFd = -1;
     uint16_t m_port = 0;
     std::thread m_acceptThread;
+    std::unique_ptr<DiscoveryResponder> m_discovery;
+    std::string m_discoveryError;
+    std::thread m_discoveryThread;
     std::mutex m_connMutex;
     std::list<std::unique_ptr<Connection>> m_connections;
 };

@@ -1,5 +1,6 @@
 #include "sim/RequestLog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace sim {
@@ -17,6 +18,13 @@ bool IsSecretParam(const std::string& name) {
 bool IsSectionBody(const RequestRecord& r) {
     return r.path == "/SetSysCfg.cgi";
 }
+
+// Discovery datagrams carry a password at bytes 40..55.
+bool IsDiscovery(const RequestRecord& r) {
+    return r.method == "UDP";
+}
+constexpr size_t kDiscoveryPasswordOffset = 40;
+constexpr size_t kDiscoveryPasswordSize = 16;
 
 std::string Hex(const std::vector<uint8_t>& bytes, size_t limit) {
     static const char digits[] = "0123456789abcdef";
@@ -75,7 +83,12 @@ std::string FormatLogLine(const RequestRecord& r) {
     line += "],\"bodyLength\":" + std::to_string(r.body.size());
     if (IsSectionBody(r))
         line += ",\"body\":\"***\"";
-    else if (!r.body.empty())
+    else if (IsDiscovery(r) && r.body.size() >= kDiscoveryPasswordOffset + kDiscoveryPasswordSize) {
+        std::vector<uint8_t> shown = r.body;
+        std::fill(shown.begin() + kDiscoveryPasswordOffset,
+                  shown.begin() + kDiscoveryPasswordOffset + kDiscoveryPasswordSize, 0x2A);
+        line += ",\"body\":\"" + Hex(shown, kMaxLoggedBodyBytes) + "\"";
+    } else if (!r.body.empty())
         line += ",\"body\":\"" + Hex(r.body, kMaxLoggedBodyBytes) + "\"";
     if (r.body.size() > kMaxLoggedBodyBytes && !IsSectionBody(r))
         line += ",\"bodyCut\":true";

@@ -123,6 +123,9 @@ TEST(SimCommandLine, ParsesOptions) {
     EXPECT_EQ(defaults.options.accounts[0].user, "admin");
     EXPECT_EQ(defaults.options.accounts[0].password, "1234");
     EXPECT_EQ(defaults.options.accounts[0].level, 30);
+    EXPECT_TRUE(defaults.options.discovery);
+    EXPECT_EQ(defaults.options.discoveryPort, 7777);
+    EXPECT_FALSE(sim::ParseDevsimCommandLine({"--no-discovery"}).options.discovery);
 
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--model", "X"},
                                                 {"--account", "a:b:15"},
@@ -140,7 +143,7 @@ TEST(SimProgram, RunsForTheGivenSecondsAndExits) {
     const char* bin = std::getenv("QUENNET_BIN");
     if (!bin)
         GTEST_SKIP() << "QUENNET_BIN not set";
-    const std::string cmd = std::string(bin) + "/quennet-devsim --port 0 --seconds 1 2>&1";
+    const std::string cmd = std::string(bin) + "/quennet-devsim --port 0 --no-discovery --seconds 1 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

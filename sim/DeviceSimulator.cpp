@@ -36,6 +36,37 @@ std::string PeerText(uint32_t address, uint16_t port) {
            std::to_string(port);
 }
 
+// A listening socket on address:port; -1 with a reason when it cannot be made.
+int OpenListener(const std::string& address, uint16_t port, std::string* error) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    if (::inet_pton(AF_INET, address.c_str(), &addr.sin_addr) != 1) {
+        *error = "not an IPv4 address: " + address;
+        return -1;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        *error = std::string("socket: ") + std::strerror(errno);
+        return -1;
+    }
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 32) != 0) {
+        *error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+uint16_t LocalPort(int fd) {
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    return ntohs(addr.sin_port);
+}
+
 bool ValidAccount(const SimAccount& a) {
     return !a.user.empty() && a.user.size() <= 15 && a.password.size() <= 15 &&
            (a.level == 0 || a.level == 10 || a.level == 20 || a.level == 30);
@@ -82,24 +113,12 @@ bool DeviceSimulator::Start(std::string* error) {
                         "\": names and passwords up to 15 characters, level 30, 20, 10 or 0");
     }
 
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(m_options.port);
-    if (::inet_pton(AF_INET, m_options.bindAddress.c_str(), &addr.sin_addr) != 1)
-        return fail("not an IPv4 address: " + m_options.bindAddress);
-    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::string why;
+    m_listenFd = OpenListener(m_options.bindAddress, m_options.port, &why);
     if (m_listenFd < 0)
-        return fail(std::string("socket: ") + std::strerror(errno));
-    const int one = 1;
-    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-        return fail("cannot bind " + m_options.bindAddress + ":" + std::to_string(m_options.port) + ": " +
-                    std::strerror(errno));
-    if (::listen(m_listenFd, 32) != 0)
-        return fail(std::string("listen: ") + std::strerror(errno));
-    socklen_t len = sizeof addr;
-    ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
+        return fail(why);
+    m_port = LocalPort(m_listenFd);
+    m_lastWantedPort = m_port;
 
     if (!m_options.logPath.empty() && !m_log.OpenFile(m_options.logPath))
         return fail("cannot open the request log " + m_options.logPath);
@@ -134,16 +153,46 @@ void DeviceSimulator::Stop() {
         ::close(m_listenFd);
         m_listenFd = -1;
     }
+    for (const auto& [port, fd] : m_movedListeners)
+        ::close(fd);
+    m_movedListeners.clear();
+}
+
+void DeviceSimulator::FollowWebPort() {
+    const uint16_t wanted = m_state->WebPort();
+    if (wanted == m_lastWantedPort)
+        return;
+    m_lastWantedPort = wanted;
+    if (wanted == 0 || wanted == m_port)
+        return;
+    for (const auto& [port, fd] : m_movedListeners) {
+        if (port == wanted)
+            return;
+    }
+    std::string why;
+    const int fd = OpenListener(m_options.bindAddress, wanted, &why);
+    if (fd >= 0)
+        m_movedListeners.emplace_back(wanted, fd);
 }
 
 void DeviceSimulator::AcceptLoop() {
+    std::vector<pollfd> fds;
     while (!m_stop.load()) {
-        pollfd p{m_listenFd, POLLIN, 0};
-        const int r = ::poll(&p, 1, kAcceptSliceMs);
+        FollowWebPort();
+        fds.assign(1, pollfd{m_listenFd, POLLIN, 0});
+        for (const auto& [port, lfd] : m_movedListeners)
+            fds.push_back(pollfd{lfd, POLLIN, 0});
+        const int r = ::poll(fds.data(), fds.size(), kAcceptSliceMs);
         ReapFinished(false);
         if (r <= 0)
             continue;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        int fd = -1;
+        for (const pollfd& p : fds) {
+            if (p.revents & POLLIN) {
+                fd = ::accept4(p.fd, nullptr, nullptr, SOCK_CLOEXEC);
+                break;
+            }
+        }
         if (fd < 0)
             continue;
         std::lock_guard lock(m_connMutex);

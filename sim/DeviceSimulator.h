@@ -35,6 +35,8 @@ class DeviceSimulator {
     bool IsRunning() const { return m_running.load(); }
 
     uint16_t Port() const { return m_port; }
+    // The device also answers on a web port written to its IP section later
+    // (network page, set-IP), as a real device moves to it; the first port stays open.
     const std::string& Address() const { return m_options.bindAddress; }
     const SimOptions& Options() const { return m_options; }
     const ModelProfile& Profile() const { return *m_profile; }
@@ -63,6 +65,7 @@ class DeviceSimulator {
     void AcceptLoop();
     void Serve(Connection& conn);
     void ReapFinished(bool all);
+    void FollowWebPort();
     void ReceiveStreamedUpload(int fd, const HttpRequest& req, std::vector<uint8_t> received,
                                RequestRecord record);
 
@@ -77,6 +80,10 @@ class DeviceSimulator {
     std::atomic<bool> m_running{false};
     std::atomic<uint64_t> m_framesSent{0};
     int m_listenFd = -1;
+    // Listeners on web ports the device was given later (IP section, set-IP):
+    // opened and read by the accept thread only.
+    std::vector<std::pair<uint16_t, int>> m_movedListeners;
+    uint16_t m_lastWantedPort = 0;
     uint16_t m_port = 0;
     std::thread m_acceptThread;
     std::unique_ptr<DiscoveryResponder> m_discovery;

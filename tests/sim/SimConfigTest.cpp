@@ -1,6 +1,8 @@
 // Configuration sections: sizes, "ALL" per family, writes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "SimTestClient.h"
 #include "sim/DefaultSections.h"
 #include "sim/SectionTable.h"
@@ -99,4 +101,29 @@ TEST(SimConfig, SecureSectionHoldsTheAccounts) {
     EXPECT_EQ(Exchange(port, "/SetSysCfg.cgi?Option=SECURE&Cookie=" + sid, secure, true).status, 200);
     EXPECT_TRUE(Login(port, "guest", "0000").empty());
     EXPECT_FALSE(Login(port, "guest", "newguest").empty());
+}
+
+TEST(SimConfig, NewWebPortInTheIpSectionIsServed) {
+    auto sim = StartSimulator();
+    const uint16_t port = sim->Port();
+    const std::string sid = Login(port);
+    // A port that is free now.
+    sim::DeviceSimulator probe;
+    ASSERT_TRUE(probe.Start());
+    const uint16_t newPort = probe.Port();
+    probe.Stop();
+
+    std::vector<uint8_t> ip = Exchange(port, Get(port, sid, "IP", 24)).body;
+    ASSERT_EQ(ip.size(), 24u);
+    EXPECT_EQ(ip[0x10] | (ip[0x11] << 8), port);
+    sim::PutLe16(ip, sim::field::kIpWebPort, newPort);
+    EXPECT_EQ(Exchange(port, "/SetSysCfg.cgi?Option=IP&Cookie=" + sid, ip, true).status, 200);
+    // The device moves within its accept loop's next turn; the session goes with it.
+    Reply r;
+    for (int i = 0; i < 50 && r.status != 200; ++i) {
+        r = Exchange(newPort, "/GetColor.cgi?Cookie=" + sid, {}, false, 2000);
+        if (r.status != 200)
+            usleep(100 * 1000);
+    }
+    EXPECT_EQ(r.status, 200);
 }

@@ -14,7 +14,9 @@
 #include "sim/HttpReply.h"
 #include "sim/HttpRequest.h"
 #include "sim/LiveStream.h"
+#include "sim/ReplyWriter.h"
 #include "sim/SocketIo.h"
+#include "sim/StreamedUpload.h"
 
 namespace sim {
 
@@ -22,49 +24,14 @@ namespace {
 
 constexpr int kAcceptSliceMs = 100;
 constexpr int kRequestTimeoutMs = 10000;
-constexpr int kReplyTimeoutMs = 10000;
 constexpr size_t kMaxConnections = 64;
 constexpr size_t kMaxRequestBody = 1 << 20;
-constexpr int kSplitPauseMs = 30;
-constexpr size_t kDefaultExtraBytes = 16;
 constexpr int kKeepAliveMs = 3600 * 1000;
-constexpr int kUploadReadTimeoutMs = 45000; // the client pauses 2 to 3 s after the head, writes within 40 s
 
 std::string PeerText(uint32_t address, uint16_t port) {
     return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
            std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF) + ":" +
            std::to_string(port);
-}
-
-// A listening socket on address:port; -1 with a reason when it cannot be made.
-int OpenListener(const std::string& address, uint16_t port, std::string* error) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    if (::inet_pton(AF_INET, address.c_str(), &addr.sin_addr) != 1) {
-        *error = "not an IPv4 address: " + address;
-        return -1;
-    }
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        *error = std::string("socket: ") + std::strerror(errno);
-        return -1;
-    }
-    const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 32) != 0) {
-        *error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-uint16_t LocalPort(int fd) {
-    sockaddr_in addr{};
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    return ntohs(addr.sin_port);
 }
 
 bool ValidAccount(const SimAccount& a) {
@@ -334,9 +301,9 @@ void DeviceSimulator::Serve(Connection& conn) {
     }
 
     if (route->kind == RouteKind::StreamedUpload) {
-        ReceiveStreamedUpload(
-            fd, req, std::vector<uint8_t>(buf.begin() + static_cast<std::ptrdiff_t>(headEnd), buf.end()),
-            std::move(record));
+        ReceiveUpload(fd, req,
+                      std::vector<uint8_t>(buf.begin() + static_cast<std::ptrdiff_t>(headEnd), buf.end()),
+                      std::move(record));
         return;
     }
     if (route->kind == RouteKind::LiveStream && req.Param("Fake")) {
@@ -377,92 +344,18 @@ void DeviceSimulator::Serve(Connection& conn) {
     record.status = reply.status;
     m_log.Add(std::move(record));
 
-    if (!fault) {
-        sendReply(reply.status, reply.body);
-    } else {
-        std::vector<uint8_t> body = reply.body;
-        switch (fault->kind) {
-        case FaultKind::Longer:
-            body.resize(body.size() +
-                            (fault->value > 0 ? static_cast<size_t>(fault->value) : kDefaultExtraBytes),
-                        'Z');
-            sendReply(reply.status, body);
-            break;
-        case FaultKind::Shorter:
-            body.resize(body.size() / 2);
-            sendReply(reply.status, body);
-            break;
-        case FaultKind::CloseMidBody: {
-            if (body.empty())
-                body.assign(32, 0);
-            const std::string replyHead = FormatReplyHead(reply.status, body.size());
-            std::vector<uint8_t> bytes(replyHead.begin(), replyHead.end());
-            bytes.insert(bytes.end(), body.begin(),
-                         body.begin() + static_cast<std::ptrdiff_t>(body.size() / 2));
-            SendAll(fd, bytes.data(), bytes.size(), m_stop, kReplyTimeoutMs);
-            break;
-        }
-        case FaultKind::Split: {
-            // The reply in three writes, the first two inside the head.
-            const std::vector<uint8_t> bytes = FormatReply(reply.status, body);
-            const size_t a = bytes.size() / 5, b = bytes.size() / 3;
-            if (SendAll(fd, bytes.data(), a, m_stop, kReplyTimeoutMs) &&
-                SleepUnlessStopped(m_stop, kSplitPauseMs) &&
-                SendAll(fd, bytes.data() + a, b - a, m_stop, kReplyTimeoutMs) &&
-                SleepUnlessStopped(m_stop, kSplitPauseMs))
-                SendAll(fd, bytes.data() + b, bytes.size() - b, m_stop, kReplyTimeoutMs);
-            break;
-        }
-        default:
-            sendReply(reply.status, body);
-            break;
-        }
-    }
+    WriteCommandReply(fd, reply, fault ? &*fault : nullptr, m_stop);
     if (reply.rebootAfterReply && reply.status == 200)
         m_state->DropAllSessions();
 }
 
-void DeviceSimulator::ReceiveStreamedUpload(int fd, const HttpRequest& req, std::vector<uint8_t> received,
-                                            RequestRecord record) {
-    // "FILESIZE" raw bytes follow the head on the same connection (no Content-Length).
-    const auto size = IntParam(req, "FILESIZE", 1, static_cast<int>(kMaxFirmwarePart));
-    const auto type = IntParam(req, "Type", 0, 255);
-    if (!size || !type) {
-        record.status = 400;
-        m_log.Add(std::move(record));
-        const auto bytes = FormatReply(400, std::string());
-        SendAll(fd, bytes.data(), bytes.size(), m_stop, kReplyTimeoutMs);
-        return;
-    }
-    const size_t expected = static_cast<size_t>(*size);
-    if (received.size() > expected)
-        received.resize(expected);
-    size_t count = received.size();
-    uint32_t checksum = Fnv1a(kFnvStart, received);
-    uint8_t chunk[16384];
-    while (count < expected) {
-        const long n =
-            ReceiveSome(fd, chunk, std::min(sizeof chunk, expected - count), m_stop, kUploadReadTimeoutMs);
-        if (n <= 0)
-            break;
-        checksum = Fnv1a(checksum, std::span<const uint8_t>(chunk, static_cast<size_t>(n)));
-        count += static_cast<size_t>(n);
-    }
-    record.body.clear(); // the log keeps the size only
-    record.params.emplace_back("ReceivedBytes", std::to_string(count));
-    if (count < expected) {
-        record.status = 0; // the client went away or stalled: nothing to answer
-        m_log.Add(std::move(record));
-        return;
-    }
-    const bool reboot = IntParam(req, "REBOOT", 0, 1).value_or(0) == 1;
-    m_state->AddFirmwarePart({*type, count, checksum, true, reboot});
-    record.status = 200;
+void DeviceSimulator::ReceiveUpload(int fd, const HttpRequest& req, std::vector<uint8_t> received,
+                                    RequestRecord record) {
+    const StreamedUploadResult result = ReceiveStreamedUpload(fd, req, std::move(received), *m_state, m_stop);
+    record.params.emplace_back("ReceivedBytes",
+                               std::to_string(result.received)); // the log keeps the size only
+    record.status = result.status;
     m_log.Add(std::move(record));
-    const auto bytes = FormatReply(200, std::string("OK"));
-    SendAll(fd, bytes.data(), bytes.size(), m_stop, kReplyTimeoutMs);
-    if (reboot)
-        m_state->DropAllSessions();
 }
 
 } // namespace sim

@@ -66,8 +66,7 @@ class DeviceSimulator {
     void Serve(Connection& conn);
     void ReapFinished(bool all);
     void FollowWebPort();
-    void ReceiveStreamedUpload(int fd, const HttpRequest& req, std::vector<uint8_t> received,
-                               RequestRecord record);
+    void ReceiveUpload(int fd, const HttpRequest& req, std::vector<uint8_t> received, RequestRecord record);
 
     SimOptions m_options;
     const ModelProfile* m_profile = nullptr;

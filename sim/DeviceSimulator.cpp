@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kAcceptSliceMs = 100;
 constexpr int kRequestTimeoutMs = 10000;
+constexpr int kBodyTimeoutMs = 30000;
 constexpr size_t kMaxConnections = 64;
 constexpr size_t kMaxRequestBody = 1 << 20;
 constexpr int kKeepAliveMs = 3600 * 1000;
@@ -259,8 +260,14 @@ void DeviceSimulator::Serve(Connection& conn) {
             return;
         }
         req.body.assign(buf.begin() + static_cast<std::ptrdiff_t>(headEnd), buf.end());
+        const auto bodyDeadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kBodyTimeoutMs);
         while (req.body.size() < *req.contentLength) {
-            const long n = ReceiveSome(fd, chunk, sizeof chunk, m_stop, kRequestTimeoutMs);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                bodyDeadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                break;
+            const long n = ReceiveSome(fd, chunk, sizeof chunk, m_stop, static_cast<int>(left.count()));
             if (n <= 0)
                 break;
             req.body.insert(req.body.end(), chunk, chunk + n);

@@ -8,7 +8,9 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -46,6 +48,11 @@ class DeviceSimulator {
     std::vector<RequestRecord> Requests() const { return m_log.Records(); }
     std::vector<std::string> LogLines() const { return m_log.Lines(); }
     void ClearRequests() { m_log.Clear(); }
+    // Waits up to timeoutMs for a request of a path (after a sequence number).
+    std::optional<RequestRecord> WaitForRequest(std::string_view path, int timeoutMs,
+                                                uint64_t afterSequence = 0) {
+        return m_log.WaitFor(path, timeoutMs, afterSequence);
+    }
 
     void SetFaults(std::vector<FaultSpec> faults) { m_faults.Set(std::move(faults)); }
     void SetEvents(std::vector<StreamEvent> events);

@@ -1,6 +1,7 @@
 #include "sim/RequestLog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace sim {
@@ -120,6 +121,23 @@ void RequestLog::Add(RequestRecord record) {
     if (m_records.size() >= kMaxRecords)
         m_records.erase(m_records.begin(), m_records.begin() + static_cast<std::ptrdiff_t>(kMaxRecords / 2));
     m_records.push_back(std::move(record));
+    m_added.notify_all();
+}
+
+std::optional<RequestRecord> RequestLog::WaitFor(std::string_view path, int timeoutMs,
+                                                 uint64_t afterSequence) {
+    std::unique_lock lock(m_mutex);
+    std::optional<RequestRecord> found;
+    m_added.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        for (const auto& r : m_records) {
+            if (r.sequence > afterSequence && r.path == path) {
+                found = r;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
 }
 
 std::vector<RequestRecord> RequestLog::Records() const {

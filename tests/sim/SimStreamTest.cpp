@@ -179,6 +179,16 @@ TEST(SimKeys, Rs485BodyAndPtzReset) {
                        std::vector<uint8_t>(65, 62), true)
                   .status,
               400);
+    const auto pelco = sim->WaitForRequest("/RS485Cmd.cgi", 0);
+    ASSERT_TRUE(pelco);
+    EXPECT_EQ(pelco->body, key);
+    EXPECT_EQ(Exchange(port, "/RS485Cmd.cgi?Control=K87R&CH=2&MASTER=0&PELOCO=1&PROTOCOL=PELCO&Cookie=" + sid,
+                       key, true)
+                  .status,
+              200);
+    EXPECT_EQ(
+        Exchange(port, "/RS485Cmd.cgi?Control=K87R&CH=2&MASTER=0&PELOCO=1&Cookie=" + sid, key, true).status,
+        400);
     const auto records = sim->Requests();
     ASSERT_GE(records.size(), 2u);
     EXPECT_EQ(records[1].path, "/RS485Cmd.cgi");

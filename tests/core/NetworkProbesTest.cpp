@@ -1,3 +1,5 @@
+#include "core/NetworkProbes.h"
+#include "core/CSettingRecord.h"
 #include "core/DeviceInfoRecord.h"
 #include "core/MediaDecodeHelpers.h"
 #include "core/PingHost.h"
@@ -5,6 +7,11 @@
 #include "core/StreamError.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -134,4 +141,64 @@ TEST(StreamErrorTest, ReadsTheReceiversLastError) {
     g_dwStreamError = 4099;
     EXPECT_EQ(GetStreamError(), 4099u);
     g_dwStreamError = 0;
+}
+
+namespace {
+
+// A listening TCP socket on an ephemeral loopback port.
+class Listener {
+  public:
+    Listener() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(m_fd, 4);
+        socklen_t length = sizeof(address);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~Listener() { Close(); }
+    void Close() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    WORD Port() const { return m_port; }
+
+  private:
+    int m_fd = -1;
+    WORD m_port = 0;
+};
+
+} // namespace
+
+TEST(DectectSocketConnectionTest, ConnectsToTheSettingsAddress) {
+    Listener listener;
+    CSettingRecord settings;
+    settings.m_wWebPort = listener.Port();
+    settings.m_strServerName = "127.0.0.1";
+    EXPECT_TRUE(DectectSocketConnection(settings));
+    settings.m_strServerName = "localhost";
+    EXPECT_TRUE(DectectSocketConnection(settings));
+    EXPECT_EQ(settings.m_strServerName, "localhost"); // the record keeps the name
+
+    settings.m_strServerName.clear();
+    EXPECT_FALSE(DectectSocketConnection(settings));
+    settings.m_strServerName = "no-such-host.invalid";
+    EXPECT_FALSE(DectectSocketConnection(settings));
+    listener.Close();
+    settings.m_strServerName = "127.0.0.1";
+    EXPECT_FALSE(DectectSocketConnection(settings));
+}
+
+TEST(InitWindowsSocketsTest, OnlyTheExactVersionCounts) {
+    const struct {
+        BYTE major, minor;
+        BOOL ok;
+    } cases[] = {{1, 1, TRUE},  {2, 2, TRUE},  {1, 0, TRUE}, {2, 0, TRUE},
+                 {0, 9, FALSE}, {2, 3, FALSE}, {3, 0, FALSE}};
+    for (const auto& c : cases)
+        EXPECT_EQ(InitWindowsSockets(c.major, c.minor), c.ok) << int(c.major) << "." << int(c.minor);
 }

@@ -31,3 +31,13 @@ BOOL UnpackDeviceInfoRecord(const BYTE* packed, size_t length, DeviceInfoRecord_
     target.byByte3 = packed[44];
     return TRUE;
 }
+
+BOOL UnpackDeviceInfoRecord(const BYTE* packed, size_t length,
+                            BYTE (&area)[sizeof(DeviceInfoRecord_Struct)]) {
+    DeviceInfoRecord_Struct record;
+    std::memcpy(&record, area, sizeof(record));
+    if (!UnpackDeviceInfoRecord(packed, length, record))
+        return FALSE;
+    std::memcpy(area, &record, sizeof(record));
+    return TRUE;
+}

@@ -24,3 +24,5 @@ inline constexpr size_t kPackedDeviceInfoSize = 45;
 // Copies the twelve fields of a packed record (little-endian, back to back)
 // into target. FALSE, with target unchanged, when fewer than 45 bytes are given.
 BOOL UnpackDeviceInfoRecord(const BYTE* packed, size_t length, DeviceInfoRecord_Struct& target);
+// The same into the system object's 48-byte device-information area.
+BOOL UnpackDeviceInfoRecord(const BYTE* packed, size_t length, BYTE (&area)[sizeof(DeviceInfoRecord_Struct)]);

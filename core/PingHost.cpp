@@ -15,10 +15,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
-BYTE g_byEchoRequest[kEchoRequestSize];
+std::mutex g_echoRequestLock;
+BYTE g_byEchoRequest[kEchoRequestSize]; // under g_echoRequestLock
 std::atomic<uint32_t> g_dwEchoIdentifier{1};
 std::atomic<uint32_t> g_dwEchoSequence{1};
 
@@ -99,8 +101,9 @@ void BuildEchoRequest(BYTE* out, WORD identifier, WORD sequence, DWORD tick) {
     out[3] = static_cast<BYTE>(checksum >> 8);
 }
 
-const BYTE* LastEchoRequest() {
-    return g_byEchoRequest;
+void LastEchoRequest(BYTE* out) {
+    std::lock_guard<std::mutex> lock(g_echoRequestLock);
+    std::memcpy(out, g_byEchoRequest, kEchoRequestSize);
 }
 
 bool CanOpenIcmpSocket() {
@@ -129,8 +132,13 @@ BOOL PingHost(const char* host) {
 
     const WORD identifier = static_cast<WORD>(g_dwEchoIdentifier.fetch_add(1));
     const WORD sequence = static_cast<WORD>(g_dwEchoSequence.fetch_add(1));
-    BuildEchoRequest(g_byEchoRequest, identifier, sequence, TickCount());
-    if (::sendto(s.fd, g_byEchoRequest, kEchoRequestSize, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&target),
+    BYTE request[kEchoRequestSize];
+    BuildEchoRequest(request, identifier, sequence, TickCount());
+    {
+        std::lock_guard<std::mutex> lock(g_echoRequestLock);
+        std::memcpy(g_byEchoRequest, request, kEchoRequestSize);
+    }
+    if (::sendto(s.fd, request, kEchoRequestSize, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&target),
                  sizeof(target)) != static_cast<ssize_t>(kEchoRequestSize)) {
         platform::DebugOutput("PingHost : send failed, error %d\n", errno);
         return FALSE;

@@ -16,9 +16,10 @@ void BuildEchoRequest(BYTE* out, WORD identifier, WORD sequence, DWORD tick);
 // an ICMP datagram socket, or a raw ICMP socket where the system allows it.
 // TRUE only when an echo reply to this request arrives within 1 s. FALSE when
 // no ICMP socket can be opened, the name does not resolve, or nothing answers.
+// Calls from several threads at once are safe (each has its own socket).
 BOOL PingHost(const char* host);
 
-// The last request built by PingHost (one process-wide buffer).
-const BYTE* LastEchoRequest();
+// Copies the last request PingHost built (one process-wide buffer) to out.
+void LastEchoRequest(BYTE* out);
 // True when this process can open an ICMP socket of either kind.
 bool CanOpenIcmpSocket();

@@ -44,12 +44,14 @@ TEST(PingHostTest, LoopbackAnswersAndCountersGrow) {
     if (!CanOpenIcmpSocket())
         GTEST_SKIP() << "no ICMP socket can be opened here";
     ASSERT_TRUE(PingHost("127.0.0.1"));
-    const BYTE* first = LastEchoRequest();
+    BYTE first[kEchoRequestSize];
+    LastEchoRequest(first);
     const WORD id1 = static_cast<WORD>(first[4] | (first[5] << 8));
     const WORD seq1 = static_cast<WORD>(first[6] | (first[7] << 8));
     EXPECT_EQ(InternetChecksum(first, kEchoRequestSize), 0);
     ASSERT_TRUE(PingHost("localhost"));
-    const BYTE* second = LastEchoRequest();
+    BYTE second[kEchoRequestSize];
+    LastEchoRequest(second);
     EXPECT_EQ(static_cast<WORD>(second[4] | (second[5] << 8)), static_cast<WORD>(id1 + 1));
     EXPECT_EQ(static_cast<WORD>(second[6] | (second[7] << 8)), static_cast<WORD>(seq1 + 1));
 }
@@ -127,10 +129,12 @@ TEST(DeviceInfoRecordTest, UnpacksTwelveFieldsAligned) {
     EXPECT_EQ(record.wValue4, 0x2C2B);
     EXPECT_EQ(record.byByte3, 45);
     // The firmware upgrade reads four version characters at bytes 8 to 11.
-    BYTE area[48];
-    std::memcpy(area, &record, sizeof(area));
+    BYTE area[48] = {};
+    ASSERT_TRUE(UnpackDeviceInfoRecord(packed, sizeof(packed), area));
+    EXPECT_EQ(0, std::memcmp(area, &record, sizeof(area)));
     EXPECT_EQ(area[8], 9);
     EXPECT_EQ(area[11], 12);
+    EXPECT_EQ(area[28], 28); // the 32-bit word from packed offset 27, aligned
 
     DeviceInfoRecord_Struct untouched{};
     EXPECT_FALSE(UnpackDeviceInfoRecord(packed, 44, untouched));

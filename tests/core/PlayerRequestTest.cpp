@@ -80,8 +80,14 @@ TEST_F(PlayerRequestTest, AMissingPlayerOrAnOverlongPathShowsTheMessage) {
     WriteFakePlayer();
     static const std::string longPath(kMaxPlayerPathLength + 1, 'p');
     ASSERT_TRUE(SendKernelMessage(Execute_Player_Message, longPath.c_str()));
-    for (int i = 0; i < 200 && boxes.size() < 2; ++i)
+    for (int i = 0; i < 200; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(boxLock);
+            if (boxes.size() >= 2)
+                break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
     std::lock_guard<std::mutex> lock(boxLock);
     EXPECT_EQ(boxes, (std::vector<std::string>{"Execuate player is failed", "Execuate player is failed"}));
     EXPECT_FALSE(folder.Exists(std::string(kPlayerProgramName) + ".args"));

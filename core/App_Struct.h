@@ -17,11 +17,11 @@
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
 
+#include "core/CDebugTrace.h"
 #include "core/CSettingRecord.h"
 
 class MainWindowInterface;
 class MySystemDialog;
-struct CtrlDevice_Struct;
 
 constexpr DWORD kSocketSlotSize = 102400;
 constexpr WORD kSocketSlotCount = 2;
@@ -161,8 +161,7 @@ struct App_Struct {
     // (CPreAlarmBuffer), m_AlarmRecord (CAlarmRecord), m_UserRecord (CUserRecord),
     // m_SchRecord (CSchRecord)
     // <<< recorder and alarm members
-    // >>> file logger: m_DebugTrace (CDebugTrace)
-    // <<< file logger
+    CDebugTrace m_DebugTrace;
     // Its device address, port and typed host name are read and written under
     // CSettingINI.ServerLock() (see SessionGlobals.h).
     CSettingRecord CSettingINI;
@@ -203,9 +202,8 @@ struct App_Struct {
     std::atomic<BOOL> f_Turbo{FALSE};
     std::atomic<BOOL> f_PresetMode{FALSE};
 
-    // ---- Device-key file (read once at start-up, read-only afterwards) ----
-    int i_CtrlDeviceCount = 0;
-    std::shared_ptr<CtrlDevice_Struct[]> lp_CtrlDeviceRecords;
+    // The device-key file's records are kept by the device-key file itself
+    // (mainwnd/CtrlFile.h) and freed by the program's shut-down.
 
     // ---- Main window objects ----
     // >>> main window members: C_ControlD (CControlDeviceList),

@@ -164,6 +164,19 @@ TEST(IconButtonTest, DefaultButtonAndCheckBoxMode) {
     EXPECT_EQ(plain.GetCheckState(), 0);
 }
 
+TEST(IconButtonTest, DefaultButtonGetsABlackFrameWhenNotFlat) {
+    EnsureApplication();
+    CIconButton button;
+    button.resize(40, 20);
+    button.PreSubclassWindow(CIconButton::BS_DEFPUSHBUTTON);
+    ASSERT_FALSE(button.hasFocus());
+    const QColor face = button.palette().color(QPalette::Button);
+    EXPECT_NE(button.grab().toImage().pixelColor(0, 10), QColor(Qt::black)); // flat by default
+    button.SetFlatStyle(FALSE);
+    EXPECT_EQ(button.grab().toImage().pixelColor(0, 10), QColor(Qt::black));
+    EXPECT_EQ(button.grab().toImage().pixelColor(20, 10), face);
+}
+
 TEST(IconButtonTest, DoubleClickGivesTwoClicks) {
     EnsureApplication();
     CIconButton button;

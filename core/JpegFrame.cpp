@@ -10,18 +10,28 @@ namespace {
 
 // One decompressor per thread, made on first use (the compose thread keeps its
 // own for the life of the thread).
+struct DecompressorHolder {
+    tjhandle h = nullptr;
+    ~DecompressorHolder() { Drop(); }
+    void Drop() {
+        if (h)
+            tjDestroy(h);
+        h = nullptr;
+    }
+};
+thread_local DecompressorHolder t_decompressor;
+
 tjhandle ThreadDecompressor() {
-    struct Holder {
-        tjhandle h = nullptr;
-        ~Holder() {
-            if (h)
-                tjDestroy(h);
-        }
-    };
-    thread_local Holder holder;
-    if (!holder.h)
-        holder.h = tjInitDecompress();
-    return holder.h;
+    if (!t_decompressor.h)
+        t_decompressor.h = tjInitDecompress();
+    return t_decompressor.h;
+}
+
+// After a failed call the library's state is not to be trusted: the next
+// picture gets a fresh decompressor.
+BOOL Failed() {
+    t_decompressor.Drop();
+    return FALSE;
 }
 
 bool ReadHeader(tjhandle h, const BYTE* jpeg, DWORD length, int* w, int* hgt) {
@@ -53,11 +63,11 @@ BOOL DecodeJpegFrame(const BYTE* jpeg, DWORD length, BYTE* picture, WORD* width,
         return FALSE;
     int w = 0, hgt = 0;
     if (!ReadHeader(h, jpeg, length, &w, &hgt))
-        return FALSE;
+        return Failed();
     if (uint64_t(w) * uint64_t(hgt) * 3u > capacity)
         return FALSE;
     if (!Decode(h, jpeg, length, picture, w, hgt))
-        return FALSE;
+        return Failed();
     *width = WORD(w);
     *height = WORD(hgt);
     return TRUE;
@@ -71,12 +81,12 @@ BOOL DecodeJpegToSize(const BYTE* jpeg, DWORD length, BYTE* picture, WORD width,
         return FALSE;
     int w = 0, hgt = 0;
     if (!ReadHeader(h, jpeg, length, &w, &hgt))
-        return FALSE;
+        return Failed();
     // The caller's size must be the picture's: a different size would make the
     // library write rows of another length into the caller's buffer.
     if (w != width || hgt != height || uint64_t(w) * uint64_t(hgt) * 3u > capacity)
         return FALSE;
-    return Decode(h, jpeg, length, picture, w, hgt) ? TRUE : FALSE;
+    return Decode(h, jpeg, length, picture, w, hgt) ? TRUE : Failed();
 }
 
 int ScanMpegStartCodes(const BYTE* data, int length, DWORD* timeStamp, DWORD* spare1, DWORD* spare2,

@@ -12,8 +12,11 @@ StreamFrameReader::StreamFrameReader(ReadFn read, ParseFn parse, BYTE* readBuffe
 int StreamFrameReader::Fill(std::atomic<DWORD>* receivedBytes) {
     int n = m_carry;
     m_carry = 0;
-    if (n >= kStreamReadSize)
-        return n; // a full buffer of carried bytes is worked on before reading more
+    // Carried bytes are worked on first; more is read only when they are not
+    // enough to go on (or there are none).
+    if (n >= kStreamReadSize || (n > 0 && !m_needMore))
+        return n;
+    m_needMore = false;
     const int k = m_read(m_buf + n, kStreamReadSize - n);
     if (k <= 0)
         return -1;
@@ -27,6 +30,11 @@ void StreamFrameReader::KeepFrom(int offset, int n) {
     if (keep > 0 && offset > 0)
         std::memmove(m_buf, m_buf + offset, size_t(keep));
     m_carry = keep > 0 ? keep : 0;
+}
+
+void StreamFrameReader::NeedMore(int n) {
+    m_carry = n;
+    m_needMore = true;
 }
 
 void StreamFrameReader::StartResync(int offset, int n) {
@@ -54,6 +62,7 @@ FrameReadResult StreamFrameReader::ReadFrame(BYTE* slot, DWORD slotCapacity, RTP
             } else {
                 // An FF at the very end may be the first half of the marker.
                 KeepFrom(m_buf[n - 1] == 0xFF ? n - 1 : n, n);
+                m_needMore = true;
             }
             continue;
         }
@@ -64,7 +73,7 @@ FrameReadResult StreamFrameReader::ReadFrame(BYTE* slot, DWORD slotCapacity, RTP
             if (n >= kStreamReadSize)
                 StartResync(1, n);
             else
-                m_carry = n; // the rest of the header is still to come
+                NeedMore(n); // the rest of the header is still to come
             continue;
         }
         if (probe.status == HeaderParseStatus::Rejected) {
@@ -76,7 +85,7 @@ FrameReadResult StreamFrameReader::ReadFrame(BYTE* slot, DWORD slotCapacity, RTP
         const DWORD F = probe.block.dwFrameLength;
         const int r = n - L;
         if (F > 0 && r < 2 && n < kStreamReadSize) {
-            m_carry = n; // wait for the picture's first bytes before acting on the header
+            NeedMore(n); // wait for the picture's first bytes before acting on the header
             continue;
         }
 

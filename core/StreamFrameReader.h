@@ -44,6 +44,7 @@ private:
     int Fill(std::atomic<DWORD>* receivedBytes);
     void KeepFrom(int offset, int n); // the bytes from offset become the carry-over
     void StartResync(int offset, int n);
+    void NeedMore(int n); // keep all n bytes and read more before the next try
 
     ReadFn m_read;
     ParseFn m_parse;
@@ -52,6 +53,7 @@ private:
     bool m_isK40T;
     int m_carry = 0;
     bool m_resync = false;
+    bool m_needMore = false;
     DWORD m_resyncs = 0;
     DWORD m_dropped = 0;
 };

@@ -24,7 +24,7 @@ BOOL CAlarmRecord::ReleaseResource() {
     return TRUE;
 }
 
-BOOL CAlarmRecord::CreateThread(BYTE /*videoFormat*/, platform::Event* endEvent) {
+BOOL CAlarmRecord::CreateThread(BYTE /*videoFormat*/, std::shared_ptr<platform::Event> endEvent) {
     ExitThread();
     m_fRecording = FALSE;
     m_fFileOpen = FALSE;
@@ -33,7 +33,7 @@ BOOL CAlarmRecord::CreateThread(BYTE /*videoFormat*/, platform::Event* endEvent)
     m_byFreshFileMarker = 0xFF;
     if (m_env && m_env->clearAlarmIndication)
         m_env->clearAlarmIndication();
-    m_endEvent = endEvent;
+    m_endEvent = std::move(endEvent);
     m_hThread = std::make_unique<platform::WorkerThread>("Alarm_Record_Thread", [this] {
         ThreadBody(&m_hThread->StopEvent());
     });
@@ -175,7 +175,7 @@ void CAlarmRecord::CloseRecording(bool failed) {
 
 void CAlarmRecord::ThreadBody(platform::Event* stop) {
     for (;;) {
-        if (platform::WaitForAny({&m_hStartEvent, m_endEvent ? m_endEvent : stop, stop}, platform::INFINITE_WAIT) !=
+        if (platform::WaitForAny({&m_hStartEvent, m_endEvent ? m_endEvent.get() : stop, stop}, platform::INFINITE_WAIT) !=
             WAIT_OBJECT_0)
             return;
         if (!m_Writer.IsOpen() || !m_env || !m_env->ring)
@@ -191,7 +191,7 @@ void CAlarmRecord::ThreadBody(platform::Event* stop) {
                 stopping = true;
             } else {
                 const uint32_t w =
-                    platform::WaitForAny({&m_Handoff.m_hFrameSemaphore, &m_hStopEvent, m_endEvent ? m_endEvent : stop, stop},
+                    platform::WaitForAny({&m_Handoff.m_hFrameSemaphore, &m_hStopEvent, m_endEvent ? m_endEvent.get() : stop, stop},
                                          platform::INFINITE_WAIT);
                 if (w == WAIT_OBJECT_0)
                     haveFrame = true;

@@ -26,7 +26,7 @@ public:
     BOOL CreateResource();
     BOOL ReleaseResource();
     // Starts the recorder thread for a session; endEvent is the session's end.
-    BOOL CreateThread(BYTE videoFormat, platform::Event* endEvent);
+    BOOL CreateThread(BYTE videoFormat, std::shared_ptr<platform::Event> endEvent);
     BOOL ExitThread();
 
     BOOL StartRecord(std::string& folder, int unused = 0);
@@ -58,6 +58,6 @@ private:
     QntHeaderInfo HeaderInfo() const;
 
     RecorderEnvironment* m_env = nullptr;
-    platform::Event* m_endEvent = nullptr;
+    std::shared_ptr<platform::Event> m_endEvent;
     std::string m_folder;
 };

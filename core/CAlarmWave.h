@@ -23,7 +23,7 @@ struct WAVEHDR {
 
 struct WavePlay_Struct {
     void* hWaveOut = nullptr;                    // the output device, opened by the playback thread
-    platform::Event* hBufferDoneEvent = nullptr; // set when a buffer has been played
+    std::shared_ptr<platform::Event> hBufferDoneEvent; // set when a buffer has been played
     WAVEFORMATEX wfx{};
     std::unique_ptr<BYTE[]> lpSamples;
     DWORD dwPosition = 0;

@@ -45,12 +45,12 @@ BOOL CSchRecord::ReleaseResource() {
     return TRUE;
 }
 
-BOOL CSchRecord::CreateThread(BYTE videoFormat, platform::Event* endEvent, platform::Event* timerEvent,
+BOOL CSchRecord::CreateThread(BYTE videoFormat, std::shared_ptr<platform::Event> endEvent, std::shared_ptr<platform::Event> timerEvent,
                               const std::atomic<BOOL>* videoRunning, std::string recordFolder) {
     ExitThread();
     m_videoFormat = videoFormat;
-    m_endEvent = endEvent;
-    m_timerEvent = timerEvent;
+    m_endEvent = std::move(endEvent);
+    m_timerEvent = std::move(timerEvent);
     m_videoRunning = videoRunning;
     m_folder = std::move(recordFolder);
     m_hThread = std::make_unique<platform::WorkerThread>("Sch_Record_Thread",
@@ -74,13 +74,13 @@ BOOL CSchRecord::StopRecord() {
     return TRUE;
 }
 
-void CSchRecord::FeedFrame(const FrameInfo_Struct& info, const std::string& serverName) {
+void CSchRecord::FeedFrame(const FrameInfo_Struct& info) {
     const bool wanted = m_fRecording.load();
     if (wanted) {
         std::lock_guard<std::mutex> lock(m_infoLock);
         if (m_abyRecordInfo[0x10] == 0xFF) {
             BYTE address[4];
-            ParseDottedAddress(serverName, address);
+            ParseDottedAddress(m_env && m_env->settings ? m_env->settings().serverName : std::string(), address);
             BuildQn4RecordInfo(m_abyRecordInfo, address, info.stReceived, Qn4FormatWord(m_videoFormat));
         }
     }
@@ -123,7 +123,7 @@ bool CSchRecord::CloseFile() {
 }
 
 void CSchRecord::ThreadBody(platform::Event* stop) {
-    platform::Event* end = m_endEvent ? m_endEvent : stop;
+    platform::Event* end = m_endEvent ? m_endEvent.get() : stop;
     std::time_t entryEnd = 0;
     int rounds = 0;
     bool headerWritten = false;
@@ -144,7 +144,7 @@ void CSchRecord::ThreadBody(platform::Event* stop) {
     for (;;) {
         if (!m_fRecording) {
             const uint32_t w =
-                platform::WaitForAny({m_timerEvent ? m_timerEvent : stop, end, stop}, 1000);
+                platform::WaitForAny({m_timerEvent ? m_timerEvent.get() : stop, end, stop}, 1000);
             if (w == WAIT_OBJECT_0 + 1 || w == WAIT_OBJECT_0 + 2 || w == platform::WAIT_FAILED)
                 return;
             if (w != platform::WAIT_TIMEOUT)

@@ -34,13 +34,13 @@ public:
     BOOL CreateResource();
     BOOL ReleaseResource();
     // timerEvent: h_TimerEvent (may be null); videoRunning: f_VideoRunning.
-    BOOL CreateThread(BYTE videoFormat, platform::Event* endEvent, platform::Event* timerEvent,
+    BOOL CreateThread(BYTE videoFormat, std::shared_ptr<platform::Event> endEvent, std::shared_ptr<platform::Event> timerEvent,
                       const std::atomic<BOOL>* videoRunning, std::string recordFolder);
     BOOL ExitThread();
     BOOL StopRecord();
 
     // Feeder, mutex held: the fresh header image is filled on the first frame.
-    void FeedFrame(const FrameInfo_Struct& info, const std::string& serverName);
+    void FeedFrame(const FrameInfo_Struct& info);
 
     BYTE m_abyRecordInfo[kQn4HeaderBytes]{};
     std::unique_ptr<DWORD[]> m_lpIndexBuffer; // {offset, kind} pairs
@@ -63,8 +63,8 @@ private:
     bool BeginFile();
 
     RecorderEnvironment* m_env = nullptr;
-    platform::Event* m_endEvent = nullptr;
-    platform::Event* m_timerEvent = nullptr;
+    std::shared_ptr<platform::Event> m_endEvent;
+    std::shared_ptr<platform::Event> m_timerEvent;
     const std::atomic<BOOL>* m_videoRunning = nullptr;
     BYTE m_videoFormat = 0;
     std::string m_folder;

@@ -34,9 +34,9 @@ BOOL CUserRecord::ReleaseResource() {
     return TRUE;
 }
 
-BOOL CUserRecord::CreateThread(BYTE, platform::Event* endEvent) {
+BOOL CUserRecord::CreateThread(BYTE, std::shared_ptr<platform::Event> endEvent) {
     ExitThread();
-    m_endEvent = endEvent;
+    m_endEvent = std::move(endEvent);
     m_hThread = std::make_unique<platform::WorkerThread>("Jpeg_User_Record_Thread",
                                                          [this] { ThreadBody(&m_hThread->StopEvent()); });
     return TRUE;
@@ -116,7 +116,7 @@ void CUserRecord::EndRecording(bool failed) {
 }
 
 void CUserRecord::ThreadBody(platform::Event* stop) {
-    platform::Event* end = m_endEvent ? m_endEvent : stop;
+    platform::Event* end = m_endEvent ? m_endEvent.get() : stop;
     for (;;) {
         if (platform::WaitForAny({&m_hStartEvent, end, stop}, platform::INFINITE_WAIT) != WAIT_OBJECT_0)
             return;

@@ -25,7 +25,7 @@ public:
     BOOL FreeBuffer() { return TRUE; }
     BOOL CreateResource();
     BOOL ReleaseResource();
-    BOOL CreateThread(BYTE videoFormat, platform::Event* endEvent);
+    BOOL CreateThread(BYTE videoFormat, std::shared_ptr<platform::Event> endEvent);
     BOOL ExitThread();
 
     // Opens the manual file for the local time now (emptied when it exists).
@@ -52,6 +52,6 @@ private:
     void EndRecording(bool failed);
 
     RecorderEnvironment* m_env = nullptr;
-    platform::Event* m_endEvent = nullptr;
+    std::shared_ptr<platform::Event> m_endEvent;
     std::string m_folder;
 };

@@ -45,6 +45,6 @@ BOOL FeedRecordFrameTo(const RecordFeedTargets& t, const BYTE* jpeg, DWORD lengt
 
     t.alarm->FeedFrame(info.stReceived);
     t.user->FeedFrame();
-    t.schedule->FeedFrame(info, facts.serverName);
+    t.schedule->FeedFrame(info);
     return TRUE;
 }

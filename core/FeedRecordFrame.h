@@ -24,7 +24,6 @@ struct RecordFrameFacts {
     WORD width = 0;          // w_ImageWidth
     WORD height = 0;         // w_ImageHeight
     BYTE selectedChannel = 0; // "Selected Channel"
-    std::string serverName;   // "Server Name"
 };
 
 // FALSE when the session ended while waiting, or the frame does not fit a ring slot.

@@ -46,6 +46,8 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
     return false;
 }
 
+SystemConfig g_SystemConfig;
+
 SystemConfig::SystemConfig() = default;
 SystemConfig::~SystemConfig() = default;
 

@@ -61,6 +61,9 @@ private:
     platform::Semaphore m_hSemaphore{1, 1};
 };
 
+// The one alarm index object of the process.
+extern SystemConfig g_SystemConfig;
+
 // Reads a whole file; false when it cannot be opened.
 bool ReadWholeFile(const std::string& path, std::string* out);
 // Writes a whole file through a temporary file in the same folder and a rename.

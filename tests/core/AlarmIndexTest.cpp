@@ -212,8 +212,9 @@ TEST(AlarmWave, BuffersLoopTheSoundWithoutAGap) {
     EXPECT_EQ(block->aHeaders[1].lpData, block->abyBuffers[1]);
     EXPECT_EQ(block->dwPosition, (2 * kWaveBufferBytes) % 3000);
 
-    platform::Event done(false, false);
-    block->hBufferDoneEvent = &done;
+    auto doneEvent = std::make_shared<platform::Event>(false, false);
+    platform::Event& done = *doneEvent;
+    block->hBufferDoneEvent = doneEvent;
     CAlarmWave::WaveOutProc(nullptr, MM_WOM_OPEN, block, 0, 0);
     EXPECT_FALSE(done.IsSet());
     CAlarmWave::WaveOutProc(nullptr, MM_WOM_DONE, block, 0, 0);

@@ -57,7 +57,8 @@ struct Rig {
     CAlarmRecord alarm;
     CUserRecord user;
     CSchRecord sch;
-    platform::Event end{true, false};
+    std::shared_ptr<platform::Event> endEvent = std::make_shared<platform::Event>(true, false);
+    platform::Event& end = *endEvent;
     RecorderEnvironment env;
     std::vector<std::string> failures;
     std::mutex failuresLock;
@@ -87,8 +88,8 @@ struct Rig {
         alarm.CreateResource();
         user.CreateResource();
         sch.CreateResource();
-        alarm.CreateThread(0, &end);
-        user.CreateThread(0, &end);
+        alarm.CreateThread(0, endEvent);
+        user.CreateThread(0, endEvent);
     }
     void EndSession() {
         end.Set();
@@ -98,7 +99,7 @@ struct Rig {
     }
     void Feed(int count = 1, bool videoLoss = false) {
         RecordFeedTargets t{&ring, &alarm, &user, &sch, &end};
-        RecordFrameFacts facts{640, 228, 3, "192.168.1.77"};
+        RecordFrameFacts facts{640, 228, 3};
         for (int i = 0; i < count; ++i) {
             const std::vector<BYTE> p = Payload(next);
             ASSERT_TRUE(FeedRecordFrameTo(t, p.data(), DWORD(p.size()), 1000 + next, videoLoss, facts));

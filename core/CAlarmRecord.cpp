@@ -34,14 +34,14 @@ BOOL CAlarmRecord::CreateThread(BYTE /*videoFormat*/, std::shared_ptr<platform::
     if (m_env && m_env->clearAlarmIndication)
         m_env->clearAlarmIndication();
     m_endEvent = std::move(endEvent);
-    m_hThread = std::make_unique<platform::WorkerThread>("Alarm_Record_Thread", [this] {
-        ThreadBody(&m_hThread->StopEvent());
-    });
+    m_hThreadStop.Reset();
+    m_hThread = std::make_unique<platform::WorkerThread>("Alarm_Record_Thread", [this] { ThreadBody(&m_hThreadStop); });
     return TRUE;
 }
 
 BOOL CAlarmRecord::ExitThread() {
     if (m_hThread) {
+        m_hThreadStop.Set();
         m_hThread->Stop(10);
         m_hThread.reset();
     }

@@ -39,6 +39,7 @@ public:
     std::atomic<BYTE> m_byFreshFileMarker{0xFF};
     QntRecordWriter m_Writer;
     std::unique_ptr<platform::WorkerThread> m_hThread;
+    platform::Event m_hThreadStop{true, false}; // ends the thread (its every wait watches it)
     FrameHandoff m_Handoff;
     platform::Event m_hStartEvent{false, false};
     platform::Event m_hStopEvent{false, false};

@@ -53,13 +53,14 @@ BOOL CSchRecord::CreateThread(BYTE videoFormat, std::shared_ptr<platform::Event>
     m_timerEvent = std::move(timerEvent);
     m_videoRunning = videoRunning;
     m_folder = std::move(recordFolder);
-    m_hThread = std::make_unique<platform::WorkerThread>("Sch_Record_Thread",
-                                                         [this] { ThreadBody(&m_hThread->StopEvent()); });
+    m_hThreadStop.Reset();
+    m_hThread = std::make_unique<platform::WorkerThread>("Sch_Record_Thread", [this] { ThreadBody(&m_hThreadStop); });
     return TRUE;
 }
 
 BOOL CSchRecord::ExitThread() {
     if (m_hThread) {
+        m_hThreadStop.Set();
         m_hThread->Stop(10);
         m_hThread.reset();
     }

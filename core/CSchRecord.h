@@ -45,6 +45,7 @@ public:
     BYTE m_abyRecordInfo[kQn4HeaderBytes]{};
     std::unique_ptr<DWORD[]> m_lpIndexBuffer; // {offset, kind} pairs
     std::unique_ptr<platform::WorkerThread> m_hThread;
+    platform::Event m_hThreadStop{true, false}; // ends the thread (its every wait watches it)
     FrameHandoff m_Handoff;
     platform::Event m_hStopEvent{false, false};
     platform::Event m_hDoneEvent{false, false};

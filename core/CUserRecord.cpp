@@ -37,13 +37,14 @@ BOOL CUserRecord::ReleaseResource() {
 BOOL CUserRecord::CreateThread(BYTE, std::shared_ptr<platform::Event> endEvent) {
     ExitThread();
     m_endEvent = std::move(endEvent);
-    m_hThread = std::make_unique<platform::WorkerThread>("Jpeg_User_Record_Thread",
-                                                         [this] { ThreadBody(&m_hThread->StopEvent()); });
+    m_hThreadStop.Reset();
+    m_hThread = std::make_unique<platform::WorkerThread>("Jpeg_User_Record_Thread", [this] { ThreadBody(&m_hThreadStop); });
     return TRUE;
 }
 
 BOOL CUserRecord::ExitThread() {
     if (m_hThread) {
+        m_hThreadStop.Set();
         m_hThread->Stop(10);
         m_hThread.reset();
     }

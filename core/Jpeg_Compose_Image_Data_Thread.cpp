@@ -3,6 +3,7 @@
 #include "core/App_Struct.h"
 #include "core/FeedRecordFrame.h"
 #include "core/JpegFrame.h"
+#include "core/PipelineGlue.h"
 #include "core/PipelineHooks.h"
 #include "core/RTPH_FrameBlock.h"
 #include "core/StreamThreads.h"

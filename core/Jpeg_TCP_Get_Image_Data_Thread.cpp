@@ -17,10 +17,6 @@
 #include <chrono>
 #include <memory>
 
-#ifdef QUENNET_STREAM_ERROR_HERE
-std::atomic<DWORD> g_dwStreamError{0};
-#endif
-
 namespace {
 
 using platform::WAIT_OBJECT_0;

@@ -12,13 +12,7 @@ DWORD Jpeg_TCP_Get_Image_Data_Thread(platform::Event& stop);
 DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop);
 DWORD Jpeg_Show_Image_Data_Thread(platform::Event& stop);
 
-#if __has_include("core/StreamError.h")
-#include "core/StreamError.h"
-#else
-// The receiver's last error code (4097 to 4100); never reset.
-extern std::atomic<DWORD> g_dwStreamError;
-#define QUENNET_STREAM_ERROR_HERE 1
-#endif
+#include "core/StreamError.h" // g_dwStreamError, the receiver's last error code
 
 constexpr DWORD kStreamErrorHeader = 4097;
 constexpr DWORD kStreamErrorConnect = 4098;

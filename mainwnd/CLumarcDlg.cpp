@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "mainwnd/LayoutGeometry.h"
+#include "mainwnd/MainWindowAdapter.h"
 
 CLumarcDlg::CLumarcDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -139,4 +140,25 @@ void CLumarcDlg::paintEvent(QPaintEvent*) {
         p.drawText(QRect(s.left + 5, s.top + 2, s.Width() - 10, s.Height() - 2), Qt::AlignLeft | Qt::AlignTop,
                    QString::fromStdString(status));
     }
+}
+
+void CLumarcDlg::SetHeaderText(const std::string& text) {
+    std::lock_guard<std::mutex> lock(m_statusLock);
+    m_strHeaderText = text;
+}
+
+void CLumarcDlg::SetAlarmChannelText(const std::string& text) {
+    std::lock_guard<std::mutex> lock(m_statusLock);
+    m_strAlarmChannel = text;
+}
+
+void CLumarcDlg::InvalidateWindow() {
+    QPointer<CLumarcDlg> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->update();
+        },
+        Qt::QueuedConnection);
 }

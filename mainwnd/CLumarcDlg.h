@@ -22,14 +22,19 @@
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
 
+class MainWindowAdapter;
+
 class CLumarcDlg : public QDialog, public ShellHost {
     Q_OBJECT
   public:
     explicit CLumarcDlg(QWidget* parent = nullptr);
     ~CLumarcDlg() override;
 
-    // The initialisation; TRUE when it ran to the end. Runs from exec()'s
-    // first show, or directly (tests).
+    // Runs the initialisation and then the window modally. An initialisation
+    // that stops early shows why and returns Rejected without showing an
+    // empty window.
+    int DoModal();
+    // The initialisation; TRUE when it ran to the end. Runs once.
     BOOL OnInitDialog();
     bool InitDone() const { return m_fInitDone; }
     bool InitFailed() const { return m_fInitFailed; }
@@ -54,6 +59,10 @@ class CLumarcDlg : public QDialog, public ShellHost {
     virtual void ChangeItemPositionForDeviceModified() override;
     virtual void SetStatusText(const std::string& text);
     std::string StatusText() const;
+    void SetHeaderText(const std::string& text);
+    void SetAlarmChannelText(const std::string& text);
+    // Repaints the whole window (queued from a worker thread).
+    void InvalidateWindow();
 
     // The command of a button or menu item.
     virtual void OnCommand(int id);
@@ -120,6 +129,15 @@ class CLumarcDlg : public QDialog, public ShellHost {
     BOOL SwitchLayout(int skin);
     void LoadPanelButtons(int skin);
     void SetRoundRegion(const QRect& rect, int ellipse);
+    BOOL RunInitialisation();
+    // R.E.T.R. state of the device: the alarm-record setting and key 8331.
+    void OnRetrStateChanged(BYTE heldState, bool changed);
+    // Seams of the picture pipeline and the camera toolbar.
+    void SetNewFrameHeader(bool newHeader);
+    void InitConnectVideoMode();
+    void StartFrameTimer();
+    void CreateCameraZoomToolbar();
+    void AllocateFullScreenBuffer();
     void ConnectButton(CVtxButton& button);
     bool OnInterfaceThread() const;
     // Session values the layouts read (the system object and settings record).
@@ -132,6 +150,8 @@ class CLumarcDlg : public QDialog, public ShellHost {
     void ReleaseSessionWindowFields();
 
     platform::WindowHandle m_hWnd = 0;
+    std::unique_ptr<MainWindowAdapter> m_adapter;
+    unsigned m_uInitFailMessage = 0;
     QRegion m_rgnWindow;
     mutable std::mutex m_statusLock;
     std::string m_strStatus;

@@ -58,3 +58,15 @@ void CLumarcDlg::ReleaseSessionWindowFields() {}
 BOOL CLumarcDlg::OnInitDialog() {
     return FALSE;
 }
+int CLumarcDlg::DoModal() {
+    return OnInitDialog() ? exec() : QDialog::Rejected;
+}
+BOOL CLumarcDlg::RunInitialisation() {
+    return FALSE;
+}
+void CLumarcDlg::OnRetrStateChanged(BYTE, bool) {}
+void CLumarcDlg::SetNewFrameHeader(bool) {}
+void CLumarcDlg::InitConnectVideoMode() {}
+void CLumarcDlg::StartFrameTimer() {}
+void CLumarcDlg::CreateCameraZoomToolbar() {}
+void CLumarcDlg::AllocateFullScreenBuffer() {}

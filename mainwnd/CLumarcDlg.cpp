@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QThread>
 
+#include "mainwnd/CAboutDialog.h"
 #include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/MainWindowAdapter.h"
 
@@ -65,6 +66,13 @@ void CLumarcDlg::OnCommand(int id) {
         m_ChannelButtonBar.PageRight();
     } else if (id == 1198) {
         reject(); // nothing happens
+    }
+}
+
+void CLumarcDlg::OnSysCommand(UINT code) {
+    if ((code & 0xFFF0) == 0x10) {
+        CAboutDialog about(this);
+        about.exec();
     }
 }
 

@@ -66,6 +66,8 @@ class CLumarcDlg : public QDialog, public ShellHost {
 
     // The command of a button or menu item.
     virtual void OnCommand(int id);
+    // A system command: code 0x10 (after masking with 0xFFF0) opens the about box.
+    void OnSysCommand(UINT code);
 
     // ShellHost
     QWidget* HostWidget() override { return this; }

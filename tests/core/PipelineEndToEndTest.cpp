@@ -85,6 +85,8 @@ public:
             const BYTE* top = picture + size_t(h - 1) * w * 3;
             if (top[2] > 150 && top[0] < 100)
                 ++redTopLeft;
+            if (top[0] == 0 && top[1] == 0 && top[2] == 0 && g_lpApp->f_VideoLoss.load())
+                ++blackVideoLoss;
             if (wantSnapshot && snapshotPath.empty()) {
                 std::string folder = snapshotFolder;
                 SaveSnapshotFile(folder, picture, w, h, TRUE, &snapshotPath);
@@ -96,6 +98,7 @@ public:
     std::mutex m;
     std::vector<std::pair<WORD, WORD>> sizes;
     int redTopLeft = 0;
+    int blackVideoLoss = 0;
     bool wantSnapshot = false;
     std::string snapshotFolder, snapshotPath;
     std::pair<WORD, WORD> snapshotSize;
@@ -235,6 +238,19 @@ TEST_F(PipelineEndToEnd, ASizeChangeFollowsTheVideoMode) {
     EXPECT_EQ(app->b_ResolutionIndex.load(), 1);
     EXPECT_EQ(app->w_LayoutIndex.load(), 1);
     EXPECT_GE(main.Count("relayout"), 1);
+}
+
+TEST_F(PipelineEndToEnd, VideoLossFramesShowABlackPictureOfTheModeSize) {
+    // Channel 2 loses its video for frames 10 to 20.
+    Start("K87R", true, {{sim::EventKind::VideoLoss, 0x2, 10, 20}});
+    ASSERT_TRUE(WaitDraws(30));
+    std::lock_guard<std::mutex> lock(main.m);
+    EXPECT_GE(main.blackVideoLoss, 5);
+    EXPECT_GE(main.redTopLeft, 15);
+    for (const auto& [w, h] : main.sizes) {
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 228);
+    }
 }
 
 TEST_F(PipelineEndToEnd, ASnapshotDecodesBackToItsSize) {

@@ -26,11 +26,12 @@
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
 
+#include "core/CDebugTrace.h"
 #include "core/CSettingRecord.h"
 
+struct CtrlDevice_Struct;
 class MainWindowInterface;
 class MySystemDialog;
-struct CtrlDevice_Struct;
 
 constexpr DWORD kSocketSlotSize = 102400;
 constexpr WORD kSocketSlotCount = 2;
@@ -178,8 +179,7 @@ struct App_Struct {
     CUserRecord m_UserRecord;
     CSchRecord m_SchRecord;
     // <<< recorder and alarm members
-    // >>> file logger: m_DebugTrace (CDebugTrace)
-    // <<< file logger
+    CDebugTrace m_DebugTrace;
     // Its device address, port and typed host name are read and written under
     // CSettingINI.ServerLock() (see SessionGlobals.h).
     CSettingRecord CSettingINI;
@@ -220,7 +220,8 @@ struct App_Struct {
     std::atomic<BOOL> f_Turbo{FALSE};
     std::atomic<BOOL> f_PresetMode{FALSE};
 
-    // ---- Device-key file (read once at start-up, read-only afterwards) ----
+    // The device-key file's records (read by mainwnd/CtrlFile.h at start-up,
+    // read-only afterwards).
     int i_CtrlDeviceCount = 0;
     std::shared_ptr<CtrlDevice_Struct[]> lp_CtrlDeviceRecords;
 

@@ -18,6 +18,7 @@
 #include "core/SyncHandles.h"
 #include "core/SystemObject.h"
 #include "mainwnd/CLumarcDlg.h"
+#include "mainwnd/KeySlots.h"
 #include "mainwnd/LayoutGeometry.h"
 #include "platform/MessageBox.h"
 #include "sim/DeviceSimulator.h"
@@ -36,6 +37,7 @@ class MainWindowInitTest : public ::testing::Test {
                 m_boxes.push_back(text);
                 return platform::IDOK;
             });
+        RestoreKeySlotFlags();
         ASSERT_TRUE(NewSystemObject());
         app = g_lpApp;
         CreateEventHandle(app->h_StartToGetJpegImageEvent, false);
@@ -47,12 +49,14 @@ class MainWindowInitTest : public ::testing::Test {
             device->Stop();
         DeleteSystemObject();
         ClearSessionID();
+        RestoreKeySlotFlags();
         platform::SetMessageBoxHandler(m_oldBoxes);
     }
     void StartDevice(const std::string& model, const std::string& user = "admin",
-                     const std::string& password = "1234") {
+                     const std::string& password = "1234", const std::string& firmware = "") {
         sim::SimOptions o;
         o.model = model;
+        o.firmware = firmware;
         device = std::make_unique<sim::DeviceSimulator>(o);
         std::string error;
         ASSERT_TRUE(device->Start(&error)) << error;
@@ -213,6 +217,22 @@ TEST_F(MainWindowInitTest, SupervisorMendsTheKrm507ModelText) {
     const auto written = device->State().Section(0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(written.data() + 24), 8),
               std::string("KRM-507\0", 8));
+}
+
+TEST_F(MainWindowInitTest, RecordersBefore1078LoseThePlaybackSearchKey) {
+    for (const char* fw : {"1077", "1078"}) {
+        StartDevice("K87R", "admin", "1234", fw);
+        ASSERT_TRUE(Window().OnInitDialog());
+        const bool kept = std::string(fw) == "1078";
+        for (int type : {14, 19, 20, 21, 22, 23})
+            EXPECT_EQ((GetKeySlotFlags(type, 25) & 0x2) != 0, kept) << fw << " type " << type;
+        EXPECT_EQ(GetKeySlotFlags(6, 25), 0); // a type without the key
+        // The multi-channel recorder leaves PTZ control to the strip.
+        EXPECT_EQ(GetKeySlotFlags(11, 60), 0);
+        m_window.reset();
+        device->Stop();
+        RestoreKeySlotFlags();
+    }
 }
 
 TEST_F(MainWindowInitTest, NoDeviceInformationShowsWhyAndDoesNotOpen) {

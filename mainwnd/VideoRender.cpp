@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "core/DrawCrossMark.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -115,4 +117,33 @@ bool VideoRender::NewestIsFullScreen() const {
 void VideoRender::Clear() {
     std::lock_guard<std::mutex> lock(m_lock);
     m_front = QImage();
+}
+
+FramePicture ComposeFrame(VideoRender& render, const FrameComposeInput& in) {
+    FramePicture drawn = in.picture;
+    if (!drawn.data || drawn.width <= 0 || drawn.height <= 0)
+        return {};
+    if (in.workBuffer && ShouldDoubleField(drawn.width, drawn.height, in.cameraModel, in.workBufferBytes)) {
+        DoubleFieldLinear(drawn.data, drawn.width, drawn.height, in.workBuffer);
+        drawn.data = in.workBuffer;
+        drawn.height *= 2;
+    }
+    if (in.fullScreen) {
+        render.RenderFullScreen(drawn.data, drawn.width, drawn.height, in.screenWidth, in.screenHeight);
+    } else {
+        if (in.crossMark)
+            DrawCrossMark(drawn.data, drawn.width, drawn.height, 0xFF0000, in.crossX, in.crossY);
+        render.RenderNormal(drawn.data, drawn.width, drawn.height);
+    }
+    return drawn;
+}
+
+bool CopyGrabPicture(const FramePicture& picture, BYTE* grabBuffer, size_t grabBufferBytes) {
+    if (!picture.data || !grabBuffer || picture.width <= 0 || picture.height <= 0)
+        return false;
+    const uint64_t bytes = uint64_t(picture.width) * 3 * uint64_t(picture.height);
+    if (bytes > grabBufferBytes)
+        return false;
+    std::memcpy(grabBuffer, picture.data, size_t(bytes));
+    return true;
 }

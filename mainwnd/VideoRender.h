@@ -27,6 +27,35 @@ bool ShouldDoubleField(int width, int height, bool cameraModel, size_t workBuffe
 // interpolating linearly between rows.
 void DoubleFieldLinear(const BYTE* src, int width, int height, BYTE* dst);
 
+// One picture as the drawing sees it: bottom-up rows of width x 3 bytes.
+struct FramePicture {
+    BYTE* data = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+struct FrameComposeInput {
+    FramePicture picture;         // the decoded picture (the cross is drawn into it)
+    bool cameraModel = false;     // the camera model sends whole frames: never doubled
+    BYTE* workBuffer = nullptr;   // target of the field doubling
+    size_t workBufferBytes = 0;
+    bool fullScreen = false;
+    int screenWidth = 0;          // the full-screen area
+    int screenHeight = 0;
+    bool crossMark = false;       // draw the hot-point cross (normal window only)
+    int crossX = 0;
+    int crossY = 0;
+};
+
+class VideoRender;
+// Doubles a field picture, then renders it scaled to the screen (full
+// screen) or, with the hot-point cross drawn into it, unscaled. Returns the
+// picture as drawn (after doubling, cross included), which the frame grab and
+// the snapshot take.
+FramePicture ComposeFrame(VideoRender& render, const FrameComposeInput& in);
+// Copies the drawn picture for the frame grab; false when it does not fit.
+bool CopyGrabPicture(const FramePicture& picture, BYTE* grabBuffer, size_t grabBufferBytes);
+
 class VideoRender {
   public:
     VideoRender() = default;

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -174,4 +175,60 @@ TEST(DrawStatistics, HeaderTextIsBoundedByItsField) {
     EXPECT_EQ(HeaderStatusText("CAM 1", 16), "HU: CAM 1");
     const char full[16] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'};
     EXPECT_EQ(HeaderStatusText(full, sizeof full), "HU: ABCDEFGHIJKLMNOP");
+}
+
+TEST(ComposeFrame, DoublesDrawsTheCrossAndHandsBackTheDrawnPicture) {
+    auto field = Picture(640, 228);
+    std::vector<BYTE> work(kWork);
+    VideoRender render;
+    FrameComposeInput in;
+    in.picture = {field.data(), 640, 228};
+    in.workBuffer = work.data();
+    in.workBufferBytes = work.size();
+    in.crossMark = true;
+    in.crossX = 100;
+    in.crossY = 200; // screen row 200 of the doubled picture
+    const FramePicture drawn = ComposeFrame(render, in);
+    EXPECT_EQ(drawn.data, work.data());
+    EXPECT_EQ(drawn.width, 640);
+    EXPECT_EQ(drawn.height, 456);
+    const QImage img = render.Newest();
+    ASSERT_EQ(img.size(), QSize(640, 456));
+    EXPECT_EQ(img.pixel(100, 200), qRgb(0xFF, 0, 0)); // the red cross centre
+    EXPECT_NE(img.pixel(300, 300), qRgb(0xFF, 0, 0));
+    // The grab gets the same doubled picture, cross included.
+    std::vector<BYTE> grab(kWork);
+    ASSERT_TRUE(CopyGrabPicture(drawn, grab.data(), grab.size()));
+    EXPECT_EQ(0, std::memcmp(grab.data(), work.data(), size_t(640) * 456 * 3));
+    EXPECT_FALSE(CopyGrabPicture(drawn, grab.data(), size_t(640) * 456 * 3 - 1));
+}
+
+TEST(ComposeFrame, CameraPicturesAndFullScreenAreNotMarked) {
+    auto frame = Picture(640, 228);
+    std::vector<BYTE> work(kWork);
+    VideoRender render;
+    FrameComposeInput in;
+    in.picture = {frame.data(), 640, 228};
+    in.cameraModel = true;
+    in.workBuffer = work.data();
+    in.workBufferBytes = work.size();
+    FramePicture drawn = ComposeFrame(render, in);
+    EXPECT_EQ(drawn.data, frame.data());
+    EXPECT_EQ(drawn.height, 228);
+    EXPECT_EQ(render.Newest().size(), QSize(640, 228));
+
+    in.cameraModel = false;
+    in.fullScreen = true;
+    in.screenWidth = 1280;
+    in.screenHeight = 1024;
+    in.crossMark = true;
+    in.crossX = 10;
+    in.crossY = 10;
+    drawn = ComposeFrame(render, in);
+    EXPECT_EQ(drawn.height, 456);
+    const QImage img = render.Newest();
+    ASSERT_EQ(img.size(), QSize(1280, 1024));
+    EXPECT_NE(img.pixel(20, 22), qRgb(0xFF, 0, 0));
+    // The decoded picture itself was left alone.
+    EXPECT_EQ(frame, Picture(640, 228));
 }

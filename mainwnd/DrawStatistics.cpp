@@ -14,6 +14,10 @@ std::string AlarmChannelText(WORD alarmData) {
     return std::to_string(channel);
 }
 
+bool RateUpdateDue(DWORD now, DWORD statTick) {
+    return int32_t(uint32_t(now) - uint32_t(statTick)) >= kStatisticsPeriodMs;
+}
+
 RateFigures ComputeRateFigures(DWORD now, DWORD statTick, DWORD shownFrames, DWORD lastFrames,
                                DWORD receivedBytes) {
     RateFigures f;

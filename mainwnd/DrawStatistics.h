@@ -22,6 +22,9 @@ struct RateFigures {
     std::string dataRateText;  // "DR:%lu kbps "
 };
 
+// True when the period has passed since statTick: the counters are then taken.
+bool RateUpdateDue(DWORD now, DWORD statTick);
+
 // now and statTick are millisecond ticks; a difference that is negative as a
 // signed 32-bit number (the counter wrapped, or the start tick lies ahead)
 // is not due. The frame count difference and bytes x 1000 are computed in 64

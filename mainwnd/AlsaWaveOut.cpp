@@ -38,8 +38,9 @@ bool AlsaWaveOut::Open(const std::string& device, const WaveOutFormat& format, D
                        int bufferCount, std::string* error) {
     Close();
     snd_pcm_format_t sampleFormat;
-    if (!SampleFormat(format.wBitsPerSample, &sampleFormat) || format.nChannels == 0 || format.nChannels > 8 ||
-        format.nSamplesPerSec < 1000 || format.nSamplesPerSec > 192000 || bufferBytes == 0 || bufferCount <= 0) {
+    if (!SampleFormat(format.wBitsPerSample, &sampleFormat) || format.nChannels == 0 ||
+        format.nChannels > 8 || format.nSamplesPerSec < 1000 || format.nSamplesPerSec > 192000 ||
+        bufferBytes == 0 || bufferCount <= 0) {
         if (error)
             *error = "unsupported sound format";
         return false;
@@ -53,8 +54,8 @@ bool AlsaWaveOut::Open(const std::string& device, const WaveOutFormat& format, D
     }
     m_frameBytes = unsigned(format.nChannels) * (format.wBitsPerSample / 8u);
     const uint64_t bytesPerSecond = uint64_t(format.nSamplesPerSec) * m_frameBytes;
-    const uint64_t ringBytes =
-        std::max<uint64_t>(m_frameBytes, std::min<uint64_t>(uint64_t(bufferBytes) * bufferCount, bytesPerSecond / 2));
+    const uint64_t ringBytes = std::max<uint64_t>(
+        m_frameBytes, std::min<uint64_t>(uint64_t(bufferBytes) * bufferCount, bytesPerSecond / 2));
     const unsigned latencyUs = unsigned(std::max<uint64_t>(20000, ringBytes * 1000000 / bytesPerSecond));
     rc = snd_pcm_set_params(pcm, sampleFormat, SND_PCM_ACCESS_RW_INTERLEAVED, format.nChannels,
                             format.nSamplesPerSec, 1, latencyUs);
@@ -135,8 +136,8 @@ bool AlsaWaveOut::Pump(std::vector<int>* played) {
     if (!allPlayed && snd_pcm_delay(m_pcm, &delay) >= 0 && delay > 0)
         playedEnd -= std::min<uint64_t>(m_written, uint64_t(delay) * m_frameBytes);
     if (m_clockStarted) {
-        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                              m_clockStart)
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now() - m_clockStart)
                             .count();
         playedEnd = std::min<uint64_t>(playedEnd, m_clockBase + uint64_t(us) * m_bytesPerSecond / 1000000);
     }

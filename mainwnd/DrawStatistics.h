@@ -29,7 +29,8 @@ bool RateUpdateDue(DWORD now, DWORD statTick);
 // signed 32-bit number (the counter wrapped, or the start tick lies ahead)
 // is not due. The frame count difference and bytes x 1000 are computed in 64
 // bits, so a long period or a fast stream gives the true figures.
-RateFigures ComputeRateFigures(DWORD now, DWORD statTick, DWORD shownFrames, DWORD lastFrames, DWORD receivedBytes);
+RateFigures ComputeRateFigures(DWORD now, DWORD statTick, DWORD shownFrames, DWORD lastFrames,
+                               DWORD receivedBytes);
 
 // The status line after an update: "Video Loss!", or the two rate texts.
 std::string RateStatusText(const RateFigures& figures, bool videoLoss);

@@ -61,11 +61,13 @@ void VideoRender::RenderNormal(const BYTE* picture, int width, int height) {
     // Screen row y is picture row height - 1 - y: the top rows are kept when
     // the picture is taller than the surface.
     for (int y = 0; y < h; ++y)
-        ConvertRow(picture + stride * size_t(height - 1 - y), reinterpret_cast<uint32_t*>(image.scanLine(y)), w);
+        ConvertRow(picture + stride * size_t(height - 1 - y), reinterpret_cast<uint32_t*>(image.scanLine(y)),
+                   w);
     Swap(false);
 }
 
-void VideoRender::RenderFullScreen(const BYTE* picture, int width, int height, int screenWidth, int screenHeight) {
+void VideoRender::RenderFullScreen(const BYTE* picture, int width, int height, int screenWidth,
+                                   int screenHeight) {
     if (!picture || width <= 0 || height <= 0 || screenWidth <= 0 || screenHeight <= 0)
         return;
     QImage& image = Back(screenWidth, screenHeight);

@@ -35,14 +35,14 @@ struct FramePicture {
 };
 
 struct FrameComposeInput {
-    FramePicture picture;         // the decoded picture (the cross is drawn into it)
-    bool cameraModel = false;     // the camera model sends whole frames: never doubled
-    BYTE* workBuffer = nullptr;   // target of the field doubling
+    FramePicture picture;       // the decoded picture (the cross is drawn into it)
+    bool cameraModel = false;   // the camera model sends whole frames: never doubled
+    BYTE* workBuffer = nullptr; // target of the field doubling
     size_t workBufferBytes = 0;
     bool fullScreen = false;
-    int screenWidth = 0;          // the full-screen area
+    int screenWidth = 0; // the full-screen area
     int screenHeight = 0;
-    bool crossMark = false;       // draw the hot-point cross (normal window only)
+    bool crossMark = false; // draw the hot-point cross (normal window only)
     int crossX = 0;
     int crossY = 0;
 };

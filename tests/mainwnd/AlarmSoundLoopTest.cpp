@@ -110,7 +110,8 @@ TEST(PlayAudioWavLoop, LoopsTheSoundUntilStoppedAndClosesTheDevice) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         stop.Set();
         player.join();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         EXPECT_EQ(result.load(), 0u);
         // Every buffer came back and was refilled: the sound runs on without a gap.
         EXPECT_GE(sound.fills.load(), 3 * kAlarmBufferCount);
@@ -137,7 +138,8 @@ TEST(PlayAudioWavLoop, NoSoundDeviceTracesOneLineAndGivesUp) {
     sound.samples.assign(100, 0x80);
     platform::Event stop(true, false);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(PlayAudioWavLoop("quennet_no_such_pcm", sound.Stream({1, 8000, 8}), nullptr, {&stop}), DWORD(-1));
+        EXPECT_EQ(PlayAudioWavLoop("quennet_no_such_pcm", sound.Stream({1, 8000, 8}), nullptr, {&stop}),
+                  DWORD(-1));
     EXPECT_EQ(sound.fills.load(), 0);
     const std::string log = home.Read("trace.log");
     FreeTraceLog();

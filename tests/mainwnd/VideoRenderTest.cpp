@@ -1,5 +1,5 @@
-#include "mainwnd/DrawStatistics.h"
 #include "mainwnd/VideoRender.h"
+#include "mainwnd/DrawStatistics.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,9 @@ TEST(VideoRender, FieldDoublingOnlyForFieldPicturesThatFitTheWorkBuffer) {
         bool camera;
         bool doubled;
     } cases[] = {
-        {640, 228, false, true},  {640, 276, false, true},  {720, 288, false, true},
-        {640, 228, true, false},  {320, 228, false, false}, {704, 480, false, false},
-        {1280, 720, false, false}, {0, 0, false, false},    {640, 0, false, false},
+        {640, 228, false, true},   {640, 276, false, true},  {720, 288, false, true},
+        {640, 228, true, false},   {320, 228, false, false}, {704, 480, false, false},
+        {1280, 720, false, false}, {0, 0, false, false},     {640, 0, false, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ShouldDoubleField(c.w, c.h, c.camera, kWork), c.doubled) << c.w << "x" << c.h;

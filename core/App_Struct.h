@@ -31,6 +31,7 @@
 
 class MainWindowInterface;
 class MySystemDialog;
+struct CtrlDevice_Struct;
 
 constexpr DWORD kSocketSlotSize = 102400;
 constexpr WORD kSocketSlotCount = 2;
@@ -221,6 +222,10 @@ struct App_Struct {
 
     // The device-key file's records are kept by the device-key file itself
     // (mainwnd/CtrlFile.h) and freed by the program's shut-down.
+
+    // ---- Device-key file (read once at start-up, read-only afterwards) ----
+    int i_CtrlDeviceCount = 0;
+    std::shared_ptr<CtrlDevice_Struct[]> lp_CtrlDeviceRecords;
 
     // ---- Main window objects ----
     // >>> main window members: C_ControlD (CControlDeviceList),

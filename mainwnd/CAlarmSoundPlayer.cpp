@@ -55,11 +55,11 @@ intptr_t CAlarmSoundPlayer::OnPostAlarmAudio(App_Struct& app, intptr_t lParam, c
         CAlarmWave::FillWaveBuffer(block.get(), k);
         return block->abyBuffers[k];
     };
-    const BOOL started = StartThread(app.h_PlayAudioWavThread, app.dw_PlayAudioWavThreadID, "PlayAudioWavThread",
-                                     [device, stream, done, stopAlarm](platform::Event& stop) -> DWORD {
-                                         return PlayAudioWavLoop(device, stream, done.get(),
-                                                                 {stopAlarm.get(), &stop});
-                                     });
+    const BOOL started =
+        StartThread(app.h_PlayAudioWavThread, app.dw_PlayAudioWavThreadID, "PlayAudioWavThread",
+                    [device, stream, done, stopAlarm](platform::Event& stop) -> DWORD {
+                        return PlayAudioWavLoop(device, stream, done.get(), {stopAlarm.get(), &stop});
+                    });
     if (!started)
         return -1;
     app.f_AlarmSoundOn = TRUE;
@@ -73,8 +73,7 @@ void CAlarmSoundPlayer::SilenceByClick(App_Struct& app) {
 }
 
 std::string CAlarmSoundPlayer::SoundDeviceSetting() {
-    const std::string name = platform::GetPrivateProfileString(settingkeys::kSection, kDeviceKey, kDefaultDevice,
-                                                               platform::ProgramFile("Setting.ini"));
+    const std::string name = platform::GetPrivateProfileString(
+        settingkeys::kSection, kDeviceKey, kDefaultDevice, platform::ProgramFile("Setting.ini"));
     return name.empty() ? std::string(kDefaultDevice) : name;
 }
-

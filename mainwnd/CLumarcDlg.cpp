@@ -1,5 +1,6 @@
 #include "mainwnd/CLumarcDlg.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPainter>
@@ -89,6 +90,8 @@ bool CLumarcDlg::event(QEvent* e) {
 
 void CLumarcDlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Clicks on any of the window's buttons reach the alarm-sound silencing too.
+    qApp->installEventFilter(this);
 }
 
 void CLumarcDlg::reject() {

@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr unsigned kConnectFirstText = 4085;  // "You should connect the video server first"
-constexpr unsigned kRecordFailedText = 4018;  // "Create record file is failed..."
+constexpr unsigned kConnectFirstText = 4085; // "You should connect the video server first"
+constexpr unsigned kRecordFailedText = 4018; // "Create record file is failed..."
 constexpr unsigned kGetConfigErrorText = 4029;
 constexpr unsigned kResolutionFailedText = 4066;
 constexpr unsigned kQualityFailedText = 4011;
@@ -398,8 +398,8 @@ void CLumarcDlg::OnDeviceTime() {
     const QRect field = ClockField();
     const QPoint p = app->pt_MousePos;
     // Edges included, as the field's own right and bottom.
-    const bool inside = p.x() >= field.left() && p.x() <= field.left() + field.width() && p.y() >= field.top() &&
-                        p.y() <= field.top() + field.height();
+    const bool inside = p.x() >= field.left() && p.x() <= field.left() + field.width() &&
+                        p.y() >= field.top() && p.y() <= field.top() + field.height();
     app->b_ShowClockText = inside ? 0 : 1;
     update(field);
 }
@@ -423,7 +423,8 @@ void CLumarcDlg::mousePressEvent(QMouseEvent* e) {
         if (!m_fFullScreen && windowHandle())
             windowHandle()->startSystemMove(); // the skinned window is dragged from anywhere
         if (app->b_MouseMode.load() == 2 && app->f_VideoRunning.load())
-            platform::PostMessage(Handle(), WM_POSTHOTPOINT, 0, 0);
+            platform::PostMessage(Handle() ? Handle() : app->h_MainDialogHandle.load(), WM_POSTHOTPOINT, 0,
+                                  0);
     }
     QDialog::mousePressEvent(e);
 }
@@ -439,8 +440,7 @@ bool CLumarcDlg::eventFilter(QObject* watched, QEvent* e) {
     // alarm sound until the alarm ends and begins anew.
     if (e->type() == QEvent::MouseButtonPress && g_lpApp) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && (w == this || isAncestorOf(w)) &&
-            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        if (w && (w == this || isAncestorOf(w)) && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
             CAlarmSoundPlayer::SilenceByClick(*g_lpApp);
     }
     return QDialog::eventFilter(watched, e);

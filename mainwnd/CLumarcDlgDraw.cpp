@@ -23,7 +23,10 @@ class WindowDrawHost : public VideoFrameHost {
     void SetHeaderText(const std::string& text) override { m_window.SetHeaderText(text); }
     void SetAlarmChannelText(const std::string& text) override { m_window.UpdateAlarmChannelText(text); }
     void PostToWindow(int message, uintptr_t wParam, intptr_t lParam) override {
-        platform::PostMessage(m_window.Handle(), message, wParam, lParam);
+        platform::WindowHandle handle = m_window.Handle();
+        if (!handle && g_lpApp)
+            handle = g_lpApp->h_MainDialogHandle.load();
+        platform::PostMessage(handle, message, wParam, lParam);
     }
 
   private:

@@ -110,8 +110,8 @@ void CLumarcDlg::OnPaint() {
                     t = app->st_DeviceTime;
                 }
                 char buffer[40];
-                std::snprintf(buffer, sizeof buffer, "%.4d/%.2d/%.2d %.2d:%.2d:%.2d", t.wYear, t.wMonth, t.wDay,
-                              t.wHour, t.wMinute, t.wSecond);
+                std::snprintf(buffer, sizeof buffer, "%.4d/%.2d/%.2d %.2d:%.2d:%.2d", t.wYear, t.wMonth,
+                              t.wDay, t.wHour, t.wMinute, t.wSecond);
                 clock = buffer;
                 colour = kYellow;
             }

@@ -36,15 +36,20 @@ BOOL CVideoFrameDrawer::DrawVideoFrame(App_Struct& app, VideoFrameHost& host) {
         in.crossX = app.w_HotPointMarkX.load();
         in.crossY = app.w_HotPointMarkY.load();
     }
+    // The requests as they stand now are answered with this picture; one
+    // that arrives while it is drawn waits for the next.
+    const bool grab = app.f_GrabRequest.load() != FALSE;
+    const bool snapshot = app.f_SnapshotRequest.load() != FALSE;
+    in.needDrawnPicture = grab || snapshot;
     const FramePicture drawn = ComposeFrame(m_render, in);
     if (in.crossMark)
         app.w_HotPointMarkCount.fetch_sub(1);
-    if (drawn.data)
-        host.PictureReady();
+    host.PictureReady();
 
     // Frame grab for the motion-detection dialog: answered once, with this picture.
-    if (app.f_GrabRequest.load()) {
-        const bool copied = CopyGrabPicture(drawn, app.lp_GrabBuffer.get(), app.lp_GrabBuffer ? kPictureBufferSize : 0);
+    if (grab) {
+        const bool copied =
+            CopyGrabPicture(drawn, app.lp_GrabBuffer.get(), app.lp_GrabBuffer ? kPictureBufferSize : 0);
         app.w_GrabWidth = WORD(copied ? drawn.width : 0);
         app.w_GrabHeight = WORD(copied ? drawn.height : 0);
         app.f_GrabRequest = FALSE;
@@ -52,7 +57,7 @@ BOOL CVideoFrameDrawer::DrawVideoFrame(App_Struct& app, VideoFrameHost& host) {
     }
 
     // Snapshot: one attempt per request, always a ".jpg" from the live picture.
-    if (app.f_SnapshotRequest.load()) {
+    if (snapshot) {
         std::string folder = app.CSettingINI.m_strSnapshotPath;
         if (!drawn.data || !SaveSnapshotFile(folder, drawn.data, drawn.width, drawn.height, TRUE))
             host.PostToWindow(WM_POSTSHOWMESSAGE, kSnapshotFailedTextId, 0);
@@ -67,7 +72,8 @@ BOOL CVideoFrameDrawer::DrawVideoFrame(App_Struct& app, VideoFrameHost& host) {
         const DWORD shown = app.dw_ShownFrames.load();
         app.dw_StatFrames = shown;
         const DWORD bytes = app.dw_ReceivedBytes.exchange(0);
-        const RateFigures rates = ComputeRateFigures(now, statTick, shown, app.dw_StatLastFrames.load(), bytes);
+        const RateFigures rates =
+            ComputeRateFigures(now, statTick, shown, app.dw_StatLastFrames.load(), bytes);
         app.dw_StatLastFrames = shown;
         app.dw_StatTick.exchange(now);
         m_flFrameRate = rates.frameRate;

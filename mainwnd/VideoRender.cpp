@@ -10,10 +10,19 @@
 
 namespace {
 
-// One bottom-up source row (blue, green, red) into one screen row (0xFFRRGGBB).
-inline void ConvertRow(const BYTE* __restrict s, uint32_t* __restrict d, int width) {
-    for (int x = 0; x < width; ++x, s += 3)
-        d[x] = 0xFF000000u | uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16);
+// The rounded-up mean of two byte rows, eight bytes at a time.
+void AverageRows(const BYTE* a, const BYTE* b, BYTE* out, size_t bytes) {
+    constexpr uint64_t kHighBits = 0xFEFEFEFEFEFEFEFEull;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        const uint64_t mean = (x | y) - (((x ^ y) & kHighBits) >> 1);
+        std::memcpy(out + i, &mean, 8);
+    }
+    for (; i < bytes; ++i)
+        out[i] = BYTE((unsigned(a[i]) + unsigned(b[i]) + 1) >> 1);
 }
 
 } // namespace
@@ -27,19 +36,17 @@ bool ShouldDoubleField(int width, int height, bool cameraModel, size_t workBuffe
 void DoubleFieldLinear(const BYTE* src, int width, int height, BYTE* dst) {
     const size_t stride = size_t(width) * 3;
     for (int y = 0; y < height; ++y) {
-        const BYTE* __restrict a = src + stride * y;
-        const BYTE* __restrict b = y + 1 < height ? a + stride : a;
-        BYTE* __restrict even = dst + stride * (2 * size_t(y));
-        BYTE* __restrict odd = even + stride;
+        const BYTE* a = src + stride * y;
+        const BYTE* b = y + 1 < height ? a + stride : a;
+        BYTE* even = dst + stride * (2 * size_t(y));
         std::memcpy(even, a, stride);
-        for (size_t i = 0; i < stride; ++i)
-            odd[i] = BYTE((unsigned(a[i]) + unsigned(b[i]) + 1) >> 1);
+        AverageRows(a, b, even + stride, stride);
     }
 }
 
 QImage& VideoRender::Back(int width, int height) {
-    if (m_back.width() != width || m_back.height() != height || m_back.format() != QImage::Format_RGB32)
-        m_back = QImage(width, height, QImage::Format_RGB32);
+    if (m_back.width() != width || m_back.height() != height || m_back.format() != QImage::Format_BGR888)
+        m_back = QImage(width, height, QImage::Format_BGR888);
     return m_back;
 }
 
@@ -61,8 +68,31 @@ void VideoRender::RenderNormal(const BYTE* picture, int width, int height) {
     // Screen row y is picture row height - 1 - y: the top rows are kept when
     // the picture is taller than the surface.
     for (int y = 0; y < h; ++y)
-        ConvertRow(picture + stride * size_t(height - 1 - y), reinterpret_cast<uint32_t*>(image.scanLine(y)),
-                   w);
+        std::memcpy(image.scanLine(y), picture + stride * size_t(height - 1 - y), size_t(w) * 3);
+    Swap(false);
+}
+
+void VideoRender::RenderDoubledField(const BYTE* field, int width, int height) {
+    if (!field || width <= 0 || height <= 0)
+        return;
+    const int w = std::min(width, kDrawSurfaceWidth);
+    const int h = std::min(height * 2, kDrawSurfaceHeight);
+    QImage& image = Back(w, h);
+    if (image.isNull())
+        return;
+    const size_t stride = size_t(width) * 3;
+    const size_t bytes = size_t(w) * 3;
+    // Screen row y shows row 2 height - 1 - y of the doubled picture: an even
+    // doubled row is a field row, an odd one the mean of two field rows.
+    for (int y = 0; y < h; ++y) {
+        const int r = 2 * height - 1 - y;
+        const int i = r / 2;
+        const BYTE* a = field + stride * size_t(i);
+        if (r % 2 == 0)
+            std::memcpy(image.scanLine(y), a, bytes);
+        else
+            AverageRows(a, i + 1 < height ? a + stride : a, image.scanLine(y), bytes);
+    }
     Swap(false);
 }
 
@@ -80,18 +110,20 @@ void VideoRender::RenderFullScreen(const BYTE* picture, int width, int height, i
         columns[size_t(x)] = uint32_t(uint64_t(x) * uint64_t(width) / uint64_t(screenWidth)) * 3;
     const size_t stride = size_t(width) * 3;
     int lastSourceRow = -1;
-    uint32_t* lastLine = nullptr;
+    const BYTE* lastLine = nullptr;
     for (int y = 0; y < screenHeight; ++y) {
         const int sy = int(uint64_t(y) * uint64_t(height) / uint64_t(screenHeight));
-        uint32_t* d = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        BYTE* d = image.scanLine(y);
         if (sy == lastSourceRow) {
-            std::memcpy(d, lastLine, size_t(screenWidth) * 4);
+            std::memcpy(d, lastLine, size_t(screenWidth) * 3);
             continue;
         }
         const BYTE* s = picture + stride * size_t(height - 1 - sy);
         for (int x = 0; x < screenWidth; ++x) {
             const BYTE* p = s + columns[size_t(x)];
-            d[x] = 0xFF000000u | uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+            d[3 * x] = p[0];
+            d[3 * x + 1] = p[1];
+            d[3 * x + 2] = p[2];
         }
         lastSourceRow = sy;
         lastLine = d;
@@ -125,7 +157,13 @@ FramePicture ComposeFrame(VideoRender& render, const FrameComposeInput& in) {
     FramePicture drawn = in.picture;
     if (!drawn.data || drawn.width <= 0 || drawn.height <= 0)
         return {};
-    if (in.workBuffer && ShouldDoubleField(drawn.width, drawn.height, in.cameraModel, in.workBufferBytes)) {
+    const bool field =
+        in.workBuffer && ShouldDoubleField(drawn.width, drawn.height, in.cameraModel, in.workBufferBytes);
+    if (field && !in.fullScreen && !in.crossMark && !in.needDrawnPicture) {
+        render.RenderDoubledField(drawn.data, drawn.width, drawn.height);
+        return {nullptr, drawn.width, drawn.height * 2};
+    }
+    if (field) {
         DoubleFieldLinear(drawn.data, drawn.width, drawn.height, in.workBuffer);
         drawn.data = in.workBuffer;
         drawn.height *= 2;

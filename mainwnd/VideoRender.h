@@ -35,9 +35,10 @@ struct FramePicture {
 };
 
 struct FrameComposeInput {
-    FramePicture picture;       // the decoded picture (the cross is drawn into it)
-    bool cameraModel = false;   // the camera model sends whole frames: never doubled
-    BYTE* workBuffer = nullptr; // target of the field doubling
+    FramePicture picture;          // the decoded picture (the cross is drawn into it)
+    bool needDrawnPicture = false; // a frame grab or snapshot takes the drawn picture
+    bool cameraModel = false;      // the camera model sends whole frames: never doubled
+    BYTE* workBuffer = nullptr;    // target of the field doubling
     size_t workBufferBytes = 0;
     bool fullScreen = false;
     int screenWidth = 0; // the full-screen area
@@ -51,7 +52,9 @@ class VideoRender;
 // Doubles a field picture, then renders it scaled to the screen (full
 // screen) or, with the hot-point cross drawn into it, unscaled. Returns the
 // picture as drawn (after doubling, cross included), which the frame grab and
-// the snapshot take.
+// the snapshot take. The doubled picture is built in the work buffer only
+// when something needs it (grab, snapshot, cross, full screen); otherwise the
+// field is doubled straight into the screen image.
 FramePicture ComposeFrame(VideoRender& render, const FrameComposeInput& in);
 // Copies the drawn picture for the frame grab; false when it does not fit.
 bool CopyGrabPicture(const FramePicture& picture, BYTE* grabBuffer, size_t grabBufferBytes);
@@ -65,6 +68,9 @@ class VideoRender {
     // Renders a picture for the normal window: its top-left part of at most
     // 720 x 576 pixels, unscaled.
     void RenderNormal(const BYTE* picture, int width, int height);
+    // Renders a field picture doubled in height (as DoubleFieldLinear would
+    // make it), clipped like RenderNormal, without an intermediate buffer.
+    void RenderDoubledField(const BYTE* field, int width, int height);
     // Renders a picture scaled to the full-screen size (nearest neighbour).
     void RenderFullScreen(const BYTE* picture, int width, int height, int screenWidth, int screenHeight);
 

@@ -43,18 +43,23 @@ std::string WaveFile(size_t dataBytes) {
 class AlarmSoundPlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_previous = platform::SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_messages.push_back(text);
-            return int(platform::IDOK);
-        });
+        m_previous =
+            platform::SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_messages.push_back(text);
+                return int(platform::IDOK);
+            });
     }
     void TearDown() override {
         CAlarmSoundPlayer::OnPostAlarmAudio(*g_lpApp, CAlarmSoundPlayer::kStopCode, "null");
         platform::SetMessageBoxHandler(m_previous);
     }
-    intptr_t Start(const char* device = "null") { return CAlarmSoundPlayer::OnPostAlarmAudio(*g_lpApp, 0, device); }
-    intptr_t Stop() { return CAlarmSoundPlayer::OnPostAlarmAudio(*g_lpApp, CAlarmSoundPlayer::kStopCode, "null"); }
+    intptr_t Start(const char* device = "null") {
+        return CAlarmSoundPlayer::OnPostAlarmAudio(*g_lpApp, 0, device);
+    }
+    intptr_t Stop() {
+        return CAlarmSoundPlayer::OnPostAlarmAudio(*g_lpApp, CAlarmSoundPlayer::kStopCode, "null");
+    }
     std::vector<std::string> Messages() {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_messages;
@@ -70,7 +75,7 @@ class AlarmSoundPlayerTest : public ::testing::Test {
 } // namespace
 
 TEST_F(AlarmSoundPlayerTest, StartPlaysASecondStartIsIgnoredStopEndsIt) {
-    home.Write("alarm.wav", WaveFile(3000)); // shorter than one buffer
+    home.Write("alarm.wav", WaveFile(3000));                              // shorter than one buffer
     app->CSettingINI.m_strTriggerWavPath = home.File("missing/none.wav"); // falls back to alarm.wav
     EXPECT_EQ(Start(), 0);
     EXPECT_TRUE(app->f_AlarmSoundOn.load());

@@ -232,3 +232,17 @@ TEST(ComposeFrame, CameraPicturesAndFullScreenAreNotMarked) {
     // The decoded picture itself was left alone.
     EXPECT_EQ(frame, Picture(640, 228));
 }
+
+TEST(VideoRender, FieldDoubledStraightIntoTheImageEqualsTheWorkBufferPath) {
+    for (QSize size : {QSize(640, 228), QSize(721, 300), QSize(645, 1)}) {
+        std::vector<BYTE> field(size_t(size.width()) * size.height() * 3);
+        for (size_t i = 0; i < field.size(); ++i)
+            field[i] = BYTE((i * 2654435761u) >> 13);
+        std::vector<BYTE> work(kWork);
+        DoubleFieldLinear(field.data(), size.width(), size.height(), work.data());
+        VideoRender viaWork, direct;
+        viaWork.RenderNormal(work.data(), size.width(), size.height() * 2);
+        direct.RenderDoubledField(field.data(), size.width(), size.height());
+        EXPECT_EQ(direct.Newest(), viaWork.Newest()) << size.width() << "x" << size.height();
+    }
+}

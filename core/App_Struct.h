@@ -32,7 +32,6 @@
 struct CtrlDevice_Struct;
 class MainWindowInterface;
 class MySystemDialog;
-struct CtrlDevice_Struct;
 
 constexpr DWORD kSocketSlotSize = 102400;
 constexpr WORD kSocketSlotCount = 2;
@@ -223,10 +222,6 @@ struct App_Struct {
 
     // The device-key file's records (read by mainwnd/CtrlFile.h at start-up,
     // read-only afterwards).
-    int i_CtrlDeviceCount = 0;
-    std::shared_ptr<CtrlDevice_Struct[]> lp_CtrlDeviceRecords;
-
-    // ---- Device-key file (read once at start-up, read-only afterwards) ----
     int i_CtrlDeviceCount = 0;
     std::shared_ptr<CtrlDevice_Struct[]> lp_CtrlDeviceRecords;
 

@@ -1,0 +1,117 @@
+// Everything a simulated device remembers: its configuration sections (the
+// accounts live in SECURE), the logged-in sessions, and the values the
+// commands change (colour, R.E.T.R. state, camera zoom and flips).
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sim/DefaultSections.h"
+#include "sim/ModelProfile.h"
+#include "sim/SimOptions.h"
+
+namespace sim {
+
+struct Session {
+    std::string id;
+    std::string user;
+    int level = 0;
+    int32_t lifetimeMinutes = -1;
+    uint32_t peerAddress = 0; // IPv4, first octet in the highest byte
+    int resolution = 0;
+    int quality = 0;
+    int channel = 0;
+    bool newHeader = false;
+    int streams = 0;
+    std::chrono::steady_clock::time_point lastSeen;
+};
+
+struct PtzSlave {
+    uint8_t id;
+    uint8_t protocol;
+};
+
+struct Colour {
+    int contrast = 128;
+    int brightness = 128;
+    int hue = 128;
+};
+
+enum class LoginOutcome { Ok, BadCredentials, TooManyUsers };
+
+class DeviceState {
+  public:
+    DeviceState(const ModelProfile& profile, const SimOptions& options, uint16_t webPort);
+
+    const ModelProfile& Profile() const { return m_profile; }
+    const std::string& Firmware() const { return m_firmware; }
+    int VideoMode() const { return m_videoMode; }
+    std::string MacAddress() const { return m_mac; }
+
+    // Sections. ONLINE is built from the sessions.
+    std::vector<uint8_t> Section(int option);
+    // Stores a section; false when the option is not writable or the length differs.
+    bool SetSection(int option, std::span<const uint8_t> bytes);
+    // The model's "ALL" reply: the fixed sections, then ONLINE.
+    std::vector<uint8_t> AllSections();
+
+    LoginOutcome Login(const std::string& user, const std::string& password, uint32_t peerAddress,
+                       Session& session);
+    std::optional<Session> FindSession(const std::string& id); // refreshes its idle time
+    template <class F> bool UpdateSession(const std::string& id, F&& change) {
+        std::lock_guard lock(m_mutex);
+        for (auto& s : m_sessions) {
+            if (s.id == id) {
+                change(s);
+                return true;
+            }
+        }
+        return false;
+    }
+    void StreamOpened(const std::string& id);
+    void StreamClosed(const std::string& id);
+    size_t ActiveSessionCount();
+    void DropAllSessions(); // a reboot
+    uint32_t Generation() const { return m_generation.load(); }
+
+    std::vector<PtzSlave> PtzSlaves();
+    // MASTERNUM entries of the servers: (id, type) of the devices on the peripheral port.
+    std::vector<std::pair<uint8_t, uint8_t>> LinkedMasters();
+
+    Colour GetColour();
+    void SetColour(const Colour& c);
+    uint8_t RetrState() const { return m_retr.load(); }
+    void SetRetrState(uint8_t v) { m_retr.store(v); }
+    uint8_t CameraState() const { return m_cameraState.load(); }
+    void SetZoomMode(uint8_t mode);
+    void SetRotation(bool horizontal, bool vertical);
+    int RebootCount() const { return m_reboots.load(); }
+
+  private:
+    void ExpireLocked();
+    std::vector<uint8_t> OnlineLocked() const;
+
+    const ModelProfile& m_profile;
+    std::string m_firmware;
+    int m_videoMode;
+    std::chrono::seconds m_idle;
+    std::string m_mac;
+    std::mutex m_mutex;
+    SectionSet m_sections;
+    std::vector<Session> m_sessions;
+    Colour m_colour;
+    std::atomic<uint8_t> m_retr{0};
+    std::atomic<uint8_t> m_cameraState{0};
+    std::atomic<uint32_t> m_generation{0};
+    std::atomic<int> m_reboots{0};
+};
+
+std::string NewSessionId();
+
+} // namespace sim

@@ -1,0 +1,190 @@
+#include "sim/DevsimCommandLine.h"
+
+#include <charconv>
+
+#include "sim/FaultPlan.h"
+#include "sim/ModelProfile.h"
+
+namespace sim {
+
+namespace {
+
+bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= lo && out <= hi;
+}
+
+} // namespace
+
+bool ParseAccountSpec(const std::string& text, SimAccount& account) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        if (colon == std::string::npos)
+            break;
+        start = colon + 1;
+    }
+    if (parts.size() < 3 || parts.size() > 4)
+        return false;
+    long long level = 0, lifetime = -1;
+    if (!ParseInt(parts[2], 0, 30, level) || (level != 0 && level != 10 && level != 20 && level != 30))
+        return false;
+    if (parts.size() == 4 && !ParseInt(parts[3], -1, 1440, lifetime))
+        return false;
+    if (parts[0].empty() || parts[0].size() > 15 || parts[1].size() > 15)
+        return false;
+    account = {parts[0], parts[1], static_cast<int>(level), static_cast<int32_t>(lifetime)};
+    return true;
+}
+
+std::string DevsimHelpText() {
+    std::string models;
+    for (int i = 0; i < ModelProfileCount(); ++i)
+        models += std::string(i ? ", " : "") + ModelProfileAt(i).productId;
+    return "Usage: quennet-devsim [options]\n"
+           "A simulated network DVR or video server for trying and testing Quennet.\n\n"
+           "  --port N                  TCP port on 127.0.0.1 (default 8081; 0 picks a free one)\n"
+           "  --bind ADDRESS            IPv4 address to listen on (default 127.0.0.1)\n"
+           "  --model ID                product id: " +
+           models +
+           " (default K87R)\n"
+           "  --firmware VVVV           four-character firmware version (default: the model's)\n"
+           "  --account USER:PASSWORD:LEVEL[:MINUTES]\n"
+           "                            an account (level 30, 20, 10 or 0; lifetime in minutes, -1 none);\n"
+           "                            repeat for up to five; replaces the default accounts\n"
+           "  --max-users N             users logged in at once (default 5)\n"
+           "  --fps N                   stream frames per second, 1 to 60 (default 10)\n"
+           "  --pal                     PAL picture sizes (VIDEOMODE 1)\n"
+           "  --seconds N               stop by itself after N seconds (default: run until Ctrl+C)\n"
+           "  --event KIND:BITS:FROM-TO scripted stream event: alarm, motion, videoloss or backup, channel\n"
+           "                            bits, present in frames FROM to TO-1 of every stream (repeatable)\n"
+           "  --fault TARGET:KIND[=N][@FRAME]\n"
+           "                            fault mode (repeatable). TARGET is a CGI path, * or stream.\n"
+           "                            Commands: status=N, closemidbody, stall, longer[=N], shorter, "
+           "split.\n"
+           "                            Stream (at FRAME): junk, app0, split, oversize, sizechange, stall, "
+           "close.\n"
+           "  --log FILE                request log, one JSON line per request (secrets redacted)\n"
+           "  --help                    this text\n";
+}
+
+DevsimCommandLine ParseDevsimCommandLine(const std::vector<std::string>& args) {
+    DevsimCommandLine cl;
+    cl.options.port = 8081;
+    bool accountsGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                cl.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--pal") {
+            cl.options.videoMode = 1;
+        } else if (a == "--port") {
+            if (!value(v))
+                return cl;
+            if (!ParseInt(v, 0, 65535, n)) {
+                cl.error = "--port: a number from 0 to 65535";
+                return cl;
+            }
+            cl.options.port = static_cast<uint16_t>(n);
+        } else if (a == "--bind") {
+            if (!value(cl.options.bindAddress))
+                return cl;
+        } else if (a == "--model") {
+            if (!value(v))
+                return cl;
+            if (!FindModelProfile(v)) {
+                cl.error = "--model: unknown product id " + v;
+                return cl;
+            }
+            cl.options.model = v;
+        } else if (a == "--firmware") {
+            if (!value(v))
+                return cl;
+            if (v.size() != 4) {
+                cl.error = "--firmware: four characters, such as 1046";
+                return cl;
+            }
+            cl.options.firmware = v;
+        } else if (a == "--account") {
+            if (!value(v))
+                return cl;
+            SimAccount account;
+            if (!ParseAccountSpec(v, account)) {
+                cl.error =
+                    "--account: USER:PASSWORD:LEVEL[:MINUTES], names and passwords up to 15 characters";
+                return cl;
+            }
+            if (!accountsGiven)
+                cl.options.accounts.clear();
+            accountsGiven = true;
+            if (cl.options.accounts.size() == 5) {
+                cl.error = "--account: the device holds at most five accounts";
+                return cl;
+            }
+            cl.options.accounts.push_back(account);
+        } else if (a == "--max-users") {
+            if (!value(v))
+                return cl;
+            if (!ParseInt(v, 1, 5, n)) {
+                cl.error = "--max-users: 1 to 5";
+                return cl;
+            }
+            cl.options.maxUsers = static_cast<int>(n);
+        } else if (a == "--fps") {
+            if (!value(v))
+                return cl;
+            if (!ParseInt(v, 1, 60, n)) {
+                cl.error = "--fps: 1 to 60";
+                return cl;
+            }
+            cl.options.fps = static_cast<int>(n);
+        } else if (a == "--seconds") {
+            if (!value(v))
+                return cl;
+            if (!ParseInt(v, 0, 86400 * 365, n)) {
+                cl.error = "--seconds: a number of seconds";
+                return cl;
+            }
+            cl.seconds = static_cast<int>(n);
+        } else if (a == "--event") {
+            if (!value(v))
+                return cl;
+            const auto ev = ParseEventSpec(v);
+            if (!ev) {
+                cl.error = "--event: KIND:BITS:FROM-TO, such as alarm:0x1:20-40";
+                return cl;
+            }
+            cl.options.events.push_back(*ev);
+        } else if (a == "--fault") {
+            if (!value(v))
+                return cl;
+            const auto f = ParseFaultSpec(v);
+            if (!f) {
+                cl.error = "--fault: TARGET:KIND[=N][@FRAME], such as /Login.cgi:status=202 or stream:junk@5";
+                return cl;
+            }
+            cl.options.faults.push_back(*f);
+        } else if (a == "--log") {
+            if (!value(cl.options.logPath))
+                return cl;
+        } else {
+            cl.error = "unknown option " + a + " (see --help)";
+            return cl;
+        }
+    }
+    return cl;
+}
+
+} // namespace sim

@@ -1,0 +1,74 @@
+// What a simulated device is started with: model, firmware, accounts, frame
+// rate, scripted stream events and fault modes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct SimAccount {
+    std::string user;
+    std::string password;
+    int level = 30;               // 30 supervisor, 20 high user, 10 normal user, 0 guest
+    int32_t lifetimeMinutes = -1; // -1: no limit
+};
+
+enum class EventKind { Alarm, Motion, VideoLoss, NetworkBackup };
+
+// Channel bits present in the frame headers of frames [fromFrame, toFrame) of
+// every stream connection (frames counted from 0 per connection).
+struct StreamEvent {
+    EventKind kind = EventKind::Alarm;
+    uint16_t bits = 1;
+    uint32_t fromFrame = 0;
+    uint32_t toFrame = 0;
+};
+
+enum class FaultKind {
+    Status,       // commands: reply with the status in value
+    CloseMidBody, // commands: announce the whole body, send half, close
+    Stall,        // commands and stream: send nothing more, keep the connection
+    Longer,       // commands: body longer than asked (value extra bytes, 16 when 0)
+    Shorter,      // commands: body cut to half
+    Split,        // commands: reply in three writes; stream: frame header split across two writes
+    Junk,         // stream: junk bytes before the frame
+    App0Jpeg,     // stream: the frame's JPEG keeps its APP0 (JFIF) segment
+    Oversize,     // stream: frame length field larger than the picture (filler follows)
+    SizeChange,   // stream: the other picture size from this frame on
+    Close,        // stream: close the connection at this frame
+};
+
+// target: a CGI path ("/Login.cgi"), "*" for every command, or "stream".
+struct FaultSpec {
+    std::string target;
+    FaultKind kind = FaultKind::Status;
+    int value = 0;
+    uint32_t frame = 0; // stream faults: the frame (counted from 0) where it applies
+};
+
+struct SimOptions {
+    std::string bindAddress = "127.0.0.1";
+    uint16_t port = 0; // 0: an ephemeral port
+    std::string model = "K87R";
+    std::string firmware; // empty: the model's default
+    std::vector<SimAccount> accounts = DefaultAccounts();
+    int maxUsers = 5;            // users logged in at once (SECURE bMaxUser)
+    int fps = 10;                // stream frames per second
+    int videoMode = 0;           // VIDEOMODE: 0 NTSC, 1 PAL
+    int sessionIdleSeconds = 60; // a session without stream or command expires after this
+    int stallSeconds = 120;      // longest stall of a fault, bounded
+    std::vector<StreamEvent> events;
+    std::vector<FaultSpec> faults;
+    std::string logPath; // request log file (JSON lines, secrets redacted); empty: none
+
+    static std::vector<SimAccount> DefaultAccounts() {
+        return {{"admin", "1234", 30, -1},
+                {"manager", "2580", 20, -1},
+                {"operator", "1470", 10, 60},
+                {"guest", "0000", 0, 10}};
+    }
+};
+
+} // namespace sim

@@ -1,0 +1,42 @@
+// The pictures the simulated device streams: four flat-colour quadrants and a
+// centre block whose grey level is the frame number (modulo 256), encoded as
+// baseline JPEG that begins FF D8 FF DB (no APP0 segment).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace sim {
+
+// Quadrant colours (R, G, B): top-left, top-right, bottom-left, bottom-right.
+inline constexpr uint8_t kQuadrantColours[4][3] = {
+    {200, 30, 30}, {30, 180, 40}, {30, 40, 200}, {220, 200, 40}};
+
+// The centre block: a quarter of the width and height, centred.
+struct BlockRect {
+    int x, y, width, height;
+};
+BlockRect CentreBlock(int width, int height);
+
+class TestPictureEncoder {
+  public:
+    TestPictureEncoder();
+    ~TestPictureEncoder();
+    TestPictureEncoder(const TestPictureEncoder&) = delete;
+    TestPictureEncoder& operator=(const TestPictureEncoder&) = delete;
+
+    // quality 1..100. keepApp0: leave the encoder's JFIF segment in (a fault mode).
+    // Returns an empty vector when encoding fails.
+    std::vector<uint8_t> Encode(int width, int height, uint32_t frameNumber, int quality,
+                                bool keepApp0 = false);
+
+  private:
+    void* m_handle;
+    std::vector<uint8_t> m_pixels;
+};
+
+// Removes APP0 segments that follow the start-of-image marker.
+std::vector<uint8_t> StripApp0(std::span<const uint8_t> jpeg);
+
+} // namespace sim

@@ -53,7 +53,7 @@ size_t StringTableSize() { return Sorted().size(); }
 unsigned DuplicateStringId() {
     const auto& t = Sorted();
     for (size_t i = 1; i < t.size(); ++i)
-        if (t[i].id == t[i - 1].id)
+        if (t[i].id == t[i - 1].id && std::string(t[i].text) != t[i - 1].text)
             return t[i].id;
     return 0;
 }

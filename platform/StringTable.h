@@ -14,7 +14,8 @@ struct StringEntry {
 // The text of id, or an empty string when the table has no such id.
 std::string LoadStringText(unsigned id);
 bool HasString(unsigned id);
-// Number of entries, and the first id that occurs twice (0 when none).
+// Number of entries, and the first id given two different texts (0 when
+// none). Subsystems may repeat an entry they share, with the same text.
 size_t StringTableSize();
 unsigned DuplicateStringId();
 

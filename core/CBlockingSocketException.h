@@ -16,7 +16,7 @@ class CBlockingSocketException : public std::exception {
     const char* what() const noexcept override { return m_strMessage.c_str(); }
     // Kept for callers that ask for a message text: writes nothing; read
     // m_strMessage instead.
-    BOOL GetErrorMessage(char* lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const {
+    BOOL GetErrorMessage(char* /*lpszError*/, UINT /*nMaxError*/, UINT* /*pnHelpContext*/ = nullptr) const {
         return TRUE;
     }
 

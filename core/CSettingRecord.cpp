@@ -108,6 +108,11 @@ std::string CSettingRecord::BuiltInUserPassword() {
     return QUENNET_DEFAULT_PASSWORD;
 }
 
+CSettingRecord::ServerAddress CSettingRecord::CopyServerAddress() const {
+    std::lock_guard<std::mutex> lock(ServerLock());
+    return {m_strServerName, m_szHostName, m_wWebPort};
+}
+
 std::string CSettingRecord::SettingFilePath() const {
     return (m_strProgramFolder.empty() ? WithSlash(platform::GetProgramFolder()) : m_strProgramFolder) +
            "Setting.ini";
@@ -123,8 +128,11 @@ BOOL CSettingRecord::Load(BYTE* lpTurboRepeatStep) {
     m_iSaturation = int32_t(ReadNumber(f, sk::kSaturation, m_iSaturation));
     m_iImageResolution = int32_t(ReadNumber(f, sk::kImageResolution, 1));
     m_strUserName = ReadText(f, sk::kUsername, BuiltInUserName());
-    m_strServerName = ReadText(f, sk::kServerName, "192.168.1.10");
-    m_wWebPort = WORD(ReadNumber(f, sk::kServerPort, m_wWebPort));
+    {
+        std::lock_guard<std::mutex> lock(ServerLock());
+        m_strServerName = ReadText(f, sk::kServerName, "192.168.1.10");
+        m_wWebPort = WORD(ReadNumber(f, sk::kServerPort, m_wWebPort));
+    }
     m_iSubPortNumber = int32_t(ReadNumber(f, sk::kSubPortNumber, m_iSubPortNumber));
     m_wZoomRatio = WORD(ReadNumber(f, sk::kZoomRatio, 100));
     m_wFrameRate = WORD(ReadNumber(f, sk::kFrameRate, 30));
@@ -205,8 +213,9 @@ BOOL CSettingRecord::Save(const BYTE* lpTurboRepeatStep) {
     number(sk::kSaturation, m_iSaturation);
     number(sk::kImageResolution, m_iImageResolution);
     text(sk::kUsername, m_strUserName);
-    text(sk::kServerName, m_szHostName.empty() ? m_strServerName : m_szHostName);
-    number(sk::kServerPort, m_wWebPort);
+    const ServerAddress server = CopyServerAddress();
+    text(sk::kServerName, server.szHostName.empty() ? server.strServerName : server.szHostName);
+    number(sk::kServerPort, server.wWebPort);
     number(sk::kSubPortNumber, m_iSubPortNumber);
     number(sk::kZoomRatio, m_wZoomRatio);
     number(sk::kFrameRate, m_wFrameRate);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 class CSettingRecord {
@@ -29,6 +30,17 @@ class CSettingRecord {
     static std::string BuiltInUserPassword();
     // Full path of "Setting.ini" in the program folder.
     std::string SettingFilePath() const;
+
+    // The device address is read by worker threads (command sender, stream
+    // receiver, login threads) while others may change it: copy it out, and
+    // change m_strServerName, m_szHostName and m_wWebPort, under ServerLock().
+    struct ServerAddress {
+        std::string strServerName;
+        std::string szHostName;
+        WORD wWebPort;
+    };
+    ServerAddress CopyServerAddress() const;
+    std::mutex& ServerLock() const { return m_serverLock.m; }
 
     std::array<const char*, 49> m_strKeyName; // slot 0 the section, 1 to 48 the keys
     int32_t m_iImageResolution;
@@ -78,5 +90,12 @@ class CSettingRecord {
     int32_t m_iAppendPlayerOption; // not stored in the file
 
   private:
+    struct CopyableMutex {
+        mutable std::mutex m;
+        CopyableMutex() = default;
+        CopyableMutex(const CopyableMutex&) {}
+        CopyableMutex& operator=(const CopyableMutex&) { return *this; }
+    };
     BYTE m_bLoadedTurboRepeatStep;
+    CopyableMutex m_serverLock;
 };

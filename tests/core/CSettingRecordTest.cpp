@@ -10,8 +10,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -262,4 +264,24 @@ TEST_F(SettingRecordTest, SaveReportsAFileThatCannotBeWritten) {
     ASSERT_TRUE(r.Load());
     r.m_strProgramFolder = m_program.Path() + "/no/such/folder/";
     EXPECT_FALSE(r.Save());
+}
+
+TEST_F(SettingRecordTest, TheServerAddressIsCopiedOutWhole) {
+    CSettingRecord r;
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; !stop; ++i) {
+            std::lock_guard<std::mutex> lock(r.ServerLock());
+            r.m_strServerName = (i % 2) ? "10.0.0.1" : "dvr-with-a-much-longer-name.example";
+            r.m_wWebPort = (i % 2) ? 8001 : 9002;
+        }
+    });
+    for (int i = 0; i < 20000; ++i) {
+        auto s = r.CopyServerAddress();
+        ASSERT_EQ(s.wWebPort == 8001, s.strServerName == "10.0.0.1") << s.strServerName << ":" << s.wWebPort;
+    }
+    stop = true;
+    writer.join();
+    CSettingRecord copy = r; // the record stays copyable
+    EXPECT_EQ(copy.CopyServerAddress().wWebPort, r.m_wWebPort);
 }

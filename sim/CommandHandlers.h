@@ -51,6 +51,10 @@ CommandReply HandlePtzReset(CommandContext& ctx);
 CommandReply HandleSetRetr(CommandContext& ctx);
 CommandReply HandleCameraZoom(CommandContext& ctx);
 CommandReply HandleCameraRotate(CommandContext& ctx);
+// Firmware.
+CommandReply HandleUpgradeFw(CommandContext& ctx);
+CommandReply HandleCancelUpgrade(CommandContext& ctx);
+CommandReply HandleGetVersion(CommandContext& ctx);
 // Paths the device knows but the simulator does not model yet: 200, empty body.
 CommandReply HandleAccept(CommandContext& ctx);
 

@@ -19,7 +19,7 @@ constexpr CommandRoute kRoutes[] = {
     {"/GetSysCfg.cgi", RouteKind::Command, HandleGetSysCfg, kGuest, true},
     {"/Periodcommand.cgi", RouteKind::Command, HandleAccept, kSupervisor, true},
     {"/SetSysCfg.cgi", RouteKind::Command, HandleSetSysCfg, kSupervisor, true},
-    {"/UpgradeFW.cgi", RouteKind::Command, HandleAccept, kSupervisor, true},
+    {"/UpgradeFW.cgi", RouteKind::Command, HandleUpgradeFw, kSupervisor, true},
     {"/GetOnlineUser.cgi", RouteKind::Command, HandleAccept, kGuest, true},
     {"/RS485Cmd.cgi", RouteKind::Command, HandleRs485Command, kNormal, true},
     {"/SetQuilo.cgi", RouteKind::Command, HandleAccept, kSupervisor, true},
@@ -34,7 +34,7 @@ constexpr CommandRoute kRoutes[] = {
     {"/SetColor.cgi", RouteKind::Command, HandleSetColor, kHigh, true},
     {"/SyncTime.cgi", RouteKind::Command, HandleAccept, kSupervisor, true},
     {"/GetSearchList.cgi", RouteKind::Command, HandleAccept, kGuest, true},
-    {"/GetVersion.cgi", RouteKind::Command, HandleAccept, kGuest, true},
+    {"/GetVersion.cgi", RouteKind::Command, HandleGetVersion, kGuest, true},
     {"/CancelNB.cgi", RouteKind::Command, HandleAccept, kGuest, true},
     {"/GetDvrName.cgi", RouteKind::Command, HandleAccept, kGuest, true},
     {"/getDefaultLang.cgi", RouteKind::Command, HandleAccept, kGuest, true},
@@ -46,9 +46,11 @@ constexpr CommandRoute kRoutes[] = {
     {"/SetDvrDate.cgi", RouteKind::Command, HandleAccept, kSupervisor, true},
     {"/GetRecordSetting.cgi", RouteKind::Command, HandleAccept, kGuest, true},
     {"/SetRecordSetting.cgi", RouteKind::Command, HandleAccept, kSupervisor, true},
-    {"/CancelUPFW.cgi", RouteKind::Command, HandleAccept, kSupervisor, true},
+    {"/CancelUPFW.cgi", RouteKind::Command, HandleCancelUpgrade, kSupervisor, true},
     {"/SetBuzzer.cgi", RouteKind::Command, HandleAccept, kSupervisor, true},
     {"/SearchPlayBack.cgi", RouteKind::Command, HandleAccept, kGuest, true},
+    // Not in the client's command table: the streamed upload writes its own request.
+    {"/UpgradeFW2.cgi", RouteKind::StreamedUpload, nullptr, kSupervisor, true},
 };
 
 } // namespace

@@ -9,12 +9,12 @@
 
 namespace sim {
 
-enum class RouteKind { Command, LiveStream };
+enum class RouteKind { Command, LiveStream, StreamedUpload };
 
 struct CommandRoute {
     const char* path;
     RouteKind kind;
-    CommandHandler handler; // null for the live stream
+    CommandHandler handler; // null for the live stream and the streamed upload
     int minLevel;           // lowest user level allowed (30 supervisor ... 0 guest)
     bool needsSession;      // the request must carry a valid "Cookie"
 };

@@ -57,8 +57,15 @@ CommandReply HandleRs485Command(CommandContext& ctx) {
     if (!ctx.request.Param("Control") || !ctx.request.contentLength || body.size() < 3 ||
         body.size() > kMaxRs485Body || body.size() != static_cast<size_t>(body[0]) + 3)
         return CommandReply::Status(400);
+    // Routing: MASTER 0 or 1, CH a channel or PTZ number, the PELCO pair whole.
     const std::string* master = ctx.request.Param("MASTER");
     if (master && *master != "0" && *master != "1")
+        return CommandReply::Status(400);
+    if (ctx.request.Param("CH") && !IntParam(ctx.request, "CH", 0, 29))
+        return CommandReply::Status(400);
+    const std::string* pelco = ctx.request.Param("PELOCO");
+    const std::string* protocol = ctx.request.Param("PROTOCOL");
+    if ((pelco || protocol) && !(pelco && protocol && *pelco == "1" && *protocol == "PELCO"))
         return CommandReply::Status(400);
     return CommandReply::Status(200);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,7 +14,9 @@
 #include "sim/HttpReply.h"
 #include "sim/HttpRequest.h"
 #include "sim/LiveStream.h"
+#include "sim/ReplyWriter.h"
 #include "sim/SocketIo.h"
+#include "sim/StreamedUpload.h"
 
 namespace sim {
 
@@ -21,11 +24,10 @@ namespace {
 
 constexpr int kAcceptSliceMs = 100;
 constexpr int kRequestTimeoutMs = 10000;
-constexpr int kReplyTimeoutMs = 10000;
+constexpr int kBodyTimeoutMs = 30000;
 constexpr size_t kMaxConnections = 64;
 constexpr size_t kMaxRequestBody = 1 << 20;
-constexpr int kSplitPauseMs = 30;
-constexpr size_t kDefaultExtraBytes = 16;
+constexpr int kKeepAliveMs = 3600 * 1000;
 
 std::string PeerText(uint32_t address, uint16_t port) {
     return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
@@ -79,24 +81,12 @@ bool DeviceSimulator::Start(std::string* error) {
                         "\": names and passwords up to 15 characters, level 30, 20, 10 or 0");
     }
 
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(m_options.port);
-    if (::inet_pton(AF_INET, m_options.bindAddress.c_str(), &addr.sin_addr) != 1)
-        return fail("not an IPv4 address: " + m_options.bindAddress);
-    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::string why;
+    m_listenFd = OpenListener(m_options.bindAddress, m_options.port, &why);
     if (m_listenFd < 0)
-        return fail(std::string("socket: ") + std::strerror(errno));
-    const int one = 1;
-    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-        return fail("cannot bind " + m_options.bindAddress + ":" + std::to_string(m_options.port) + ": " +
-                    std::strerror(errno));
-    if (::listen(m_listenFd, 32) != 0)
-        return fail(std::string("listen: ") + std::strerror(errno));
-    socklen_t len = sizeof addr;
-    ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
+        return fail(why);
+    m_port = LocalPort(m_listenFd);
+    m_lastWantedPort = m_port;
 
     if (!m_options.logPath.empty() && !m_log.OpenFile(m_options.logPath))
         return fail("cannot open the request log " + m_options.logPath);
@@ -104,6 +94,16 @@ bool DeviceSimulator::Start(std::string* error) {
     m_stop.store(false);
     m_running.store(true);
     m_acceptThread = std::thread([this] { AcceptLoop(); });
+    m_discoveryError.clear();
+    if (m_options.discovery) {
+        // Discovery is a convenience: a port already taken leaves it off.
+        m_discovery = std::make_unique<DiscoveryResponder>(*m_state, m_log, m_stop);
+        if (m_discovery->Open(m_options.discoveryBindAddress, m_options.discoveryPort,
+                              m_options.discoveryReplyPort, &m_discoveryError))
+            m_discoveryThread = std::thread([this] { m_discovery->Run(); });
+        else
+            m_discovery.reset();
+    }
     return true;
 }
 
@@ -113,21 +113,54 @@ void DeviceSimulator::Stop() {
     m_stop.store(true);
     if (m_acceptThread.joinable())
         m_acceptThread.join();
+    if (m_discoveryThread.joinable())
+        m_discoveryThread.join();
+    m_discovery.reset();
     ReapFinished(true);
     if (m_listenFd >= 0) {
         ::close(m_listenFd);
         m_listenFd = -1;
     }
+    for (const auto& [port, fd] : m_movedListeners)
+        ::close(fd);
+    m_movedListeners.clear();
+}
+
+void DeviceSimulator::FollowWebPort() {
+    const uint16_t wanted = m_state->WebPort();
+    if (wanted == m_lastWantedPort)
+        return;
+    m_lastWantedPort = wanted;
+    if (wanted == 0 || wanted == m_port)
+        return;
+    for (const auto& [port, fd] : m_movedListeners) {
+        if (port == wanted)
+            return;
+    }
+    std::string why;
+    const int fd = OpenListener(m_options.bindAddress, wanted, &why);
+    if (fd >= 0)
+        m_movedListeners.emplace_back(wanted, fd);
 }
 
 void DeviceSimulator::AcceptLoop() {
+    std::vector<pollfd> fds;
     while (!m_stop.load()) {
-        pollfd p{m_listenFd, POLLIN, 0};
-        const int r = ::poll(&p, 1, kAcceptSliceMs);
+        FollowWebPort();
+        fds.assign(1, pollfd{m_listenFd, POLLIN, 0});
+        for (const auto& [port, lfd] : m_movedListeners)
+            fds.push_back(pollfd{lfd, POLLIN, 0});
+        const int r = ::poll(fds.data(), fds.size(), kAcceptSliceMs);
         ReapFinished(false);
         if (r <= 0)
             continue;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        int fd = -1;
+        for (const pollfd& p : fds) {
+            if (p.revents & POLLIN) {
+                fd = ::accept4(p.fd, nullptr, nullptr, SOCK_CLOEXEC);
+                break;
+            }
+        }
         if (fd < 0)
             continue;
         std::lock_guard lock(m_connMutex);
@@ -187,13 +220,18 @@ void DeviceSimulator::Serve(Connection& conn) {
     std::vector<uint8_t> buf;
     uint8_t chunk[4096];
     size_t headEnd = 0;
+    const auto headDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestTimeoutMs);
     while ((headEnd = FindHeadEnd(buf)) == 0) {
         if (buf.size() >= kMaxRequestHead) {
             sendReply(413, {});
             return;
         }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            headDeadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return;
         const long n = ReceiveSome(fd, chunk, std::min(sizeof chunk, kMaxRequestHead - buf.size()), m_stop,
-                                   kRequestTimeoutMs);
+                                   static_cast<int>(left.count()));
         if (n <= 0)
             return;
         buf.insert(buf.end(), chunk, chunk + n);
@@ -222,8 +260,14 @@ void DeviceSimulator::Serve(Connection& conn) {
             return;
         }
         req.body.assign(buf.begin() + static_cast<std::ptrdiff_t>(headEnd), buf.end());
+        const auto bodyDeadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kBodyTimeoutMs);
         while (req.body.size() < *req.contentLength) {
-            const long n = ReceiveSome(fd, chunk, sizeof chunk, m_stop, kRequestTimeoutMs);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                bodyDeadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                break;
+            const long n = ReceiveSome(fd, chunk, sizeof chunk, m_stop, static_cast<int>(left.count()));
             if (n <= 0)
                 break;
             req.body.insert(req.body.end(), chunk, chunk + n);
@@ -263,6 +307,19 @@ void DeviceSimulator::Serve(Connection& conn) {
         return;
     }
 
+    if (route->kind == RouteKind::StreamedUpload) {
+        ReceiveUpload(fd, req,
+                      std::vector<uint8_t>(buf.begin() + static_cast<std::ptrdiff_t>(headEnd), buf.end()),
+                      std::move(record));
+        return;
+    }
+    if (route->kind == RouteKind::LiveStream && req.Param("Fake")) {
+        // The keep-alive connection of a firmware upload: held open, nothing sent.
+        record.status = 0;
+        m_log.Add(std::move(record));
+        HoldOpen(fd, m_stop, kKeepAliveMs);
+        return;
+    }
     if (route->kind == RouteKind::LiveStream) {
         record.status = 0;
         m_log.Add(std::move(record));
@@ -294,49 +351,18 @@ void DeviceSimulator::Serve(Connection& conn) {
     record.status = reply.status;
     m_log.Add(std::move(record));
 
-    if (!fault) {
-        sendReply(reply.status, reply.body);
-    } else {
-        std::vector<uint8_t> body = reply.body;
-        switch (fault->kind) {
-        case FaultKind::Longer:
-            body.resize(body.size() +
-                            (fault->value > 0 ? static_cast<size_t>(fault->value) : kDefaultExtraBytes),
-                        'Z');
-            sendReply(reply.status, body);
-            break;
-        case FaultKind::Shorter:
-            body.resize(body.size() / 2);
-            sendReply(reply.status, body);
-            break;
-        case FaultKind::CloseMidBody: {
-            if (body.empty())
-                body.assign(32, 0);
-            const std::string replyHead = FormatReplyHead(reply.status, body.size());
-            std::vector<uint8_t> bytes(replyHead.begin(), replyHead.end());
-            bytes.insert(bytes.end(), body.begin(),
-                         body.begin() + static_cast<std::ptrdiff_t>(body.size() / 2));
-            SendAll(fd, bytes.data(), bytes.size(), m_stop, kReplyTimeoutMs);
-            break;
-        }
-        case FaultKind::Split: {
-            // The reply in three writes, the first two inside the head.
-            const std::vector<uint8_t> bytes = FormatReply(reply.status, body);
-            const size_t a = bytes.size() / 5, b = bytes.size() / 3;
-            if (SendAll(fd, bytes.data(), a, m_stop, kReplyTimeoutMs) &&
-                SleepUnlessStopped(m_stop, kSplitPauseMs) &&
-                SendAll(fd, bytes.data() + a, b - a, m_stop, kReplyTimeoutMs) &&
-                SleepUnlessStopped(m_stop, kSplitPauseMs))
-                SendAll(fd, bytes.data() + b, bytes.size() - b, m_stop, kReplyTimeoutMs);
-            break;
-        }
-        default:
-            sendReply(reply.status, body);
-            break;
-        }
-    }
+    WriteCommandReply(fd, reply, fault ? &*fault : nullptr, m_stop);
     if (reply.rebootAfterReply && reply.status == 200)
         m_state->DropAllSessions();
+}
+
+void DeviceSimulator::ReceiveUpload(int fd, const HttpRequest& req, std::vector<uint8_t> received,
+                                    RequestRecord record) {
+    const StreamedUploadResult result = ReceiveStreamedUpload(fd, req, std::move(received), *m_state, m_stop);
+    record.params.emplace_back("ReceivedBytes",
+                               std::to_string(result.received)); // the log keeps the size only
+    record.status = result.status;
+    m_log.Add(std::move(record));
 }
 
 } // namespace sim

@@ -8,12 +8,16 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "sim/DeviceState.h"
+#include "sim/DiscoveryResponder.h"
 #include "sim/FaultPlan.h"
+#include "sim/HttpRequest.h"
 #include "sim/RequestLog.h"
 #include "sim/SimOptions.h"
 
@@ -33,6 +37,8 @@ class DeviceSimulator {
     bool IsRunning() const { return m_running.load(); }
 
     uint16_t Port() const { return m_port; }
+    // The device also answers on a web port written to its IP section later
+    // (network page, set-IP), as a real device moves to it; the first port stays open.
     const std::string& Address() const { return m_options.bindAddress; }
     const SimOptions& Options() const { return m_options; }
     const ModelProfile& Profile() const { return *m_profile; }
@@ -42,10 +48,19 @@ class DeviceSimulator {
     std::vector<RequestRecord> Requests() const { return m_log.Records(); }
     std::vector<std::string> LogLines() const { return m_log.Lines(); }
     void ClearRequests() { m_log.Clear(); }
+    // Waits up to timeoutMs for a request of a path (after a sequence number).
+    std::optional<RequestRecord> WaitForRequest(std::string_view path, int timeoutMs,
+                                                uint64_t afterSequence = 0) {
+        return m_log.WaitFor(path, timeoutMs, afterSequence);
+    }
 
     void SetFaults(std::vector<FaultSpec> faults) { m_faults.Set(std::move(faults)); }
     void SetEvents(std::vector<StreamEvent> events);
     uint64_t FramesSent() const { return m_framesSent.load(); }
+
+    // Discovery: its UDP port (0 when off) and why it is off when it was asked for.
+    uint16_t DiscoveryPort() const { return m_discovery ? m_discovery->Port() : 0; }
+    const std::string& DiscoveryError() const { return m_discoveryError; }
 
   private:
     struct Connection {
@@ -57,6 +72,8 @@ class DeviceSimulator {
     void AcceptLoop();
     void Serve(Connection& conn);
     void ReapFinished(bool all);
+    void FollowWebPort();
+    void ReceiveUpload(int fd, const HttpRequest& req, std::vector<uint8_t> received, RequestRecord record);
 
     SimOptions m_options;
     const ModelProfile* m_profile = nullptr;
@@ -69,8 +86,15 @@ class DeviceSimulator {
     std::atomic<bool> m_running{false};
     std::atomic<uint64_t> m_framesSent{0};
     int m_listenFd = -1;
+    // Listeners on web ports the device was given later (IP section, set-IP):
+    // opened and read by the accept thread only.
+    std::vector<std::pair<uint16_t, int>> m_movedListeners;
+    uint16_t m_lastWantedPort = 0;
     uint16_t m_port = 0;
     std::thread m_acceptThread;
+    std::unique_ptr<DiscoveryResponder> m_discovery;
+    std::string m_discoveryError;
+    std::thread m_discoveryThread;
     std::mutex m_connMutex;
     std::list<std::unique_ptr<Connection>> m_connections;
 };

@@ -8,6 +8,14 @@
 
 namespace sim {
 
+uint32_t Fnv1a(uint32_t hash, std::span<const uint8_t> bytes) {
+    for (uint8_t b : bytes) {
+        hash ^= b;
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
 std::string NewSessionId() {
     static const char digits[] = "0123456789ABCDEF";
     std::random_device rd;
@@ -18,7 +26,8 @@ std::string NewSessionId() {
 }
 
 DeviceState::DeviceState(const ModelProfile& profile, const SimOptions& options, uint16_t webPort)
-    : m_profile(profile), m_firmware(options.firmware.empty() ? profile.firmware : options.firmware),
+    : m_profile(profile), m_options(options), m_startPort(webPort),
+      m_firmware(options.firmware.empty() ? profile.firmware : options.firmware),
       m_videoMode(options.videoMode), m_idle(std::max(1, options.sessionIdleSeconds)),
       m_sections(BuildDefaultSections(profile, options, webPort)) {
     // A fixed MAC per model: 00 50 C2 then the product id's last three characters.
@@ -27,6 +36,65 @@ DeviceState::DeviceState(const ModelProfile& profile, const SimOptions& options,
                   static_cast<unsigned char>(profile.productId[2]),
                   static_cast<unsigned char>(profile.productId[3]));
     m_mac = mac;
+}
+
+std::array<uint8_t, 6> DeviceState::MacBytes() const {
+    std::array<uint8_t, 6> b{};
+    for (size_t i = 0; i < 6; ++i)
+        b[i] = static_cast<uint8_t>(std::stoi(m_mac.substr(i * 2, 2), nullptr, 16));
+    return b;
+}
+
+uint16_t DeviceState::WebPort() {
+    return GetNetwork().webPort;
+}
+
+int DeviceState::AccountLevel(const std::string& user, const std::string& password) {
+    std::lock_guard lock(m_mutex);
+    const auto& sec = m_sections[kSecSECURE];
+    for (int i = 0; i < field::kSecureSlots; ++i) {
+        const char* name = reinterpret_cast<const char*>(&sec[field::kSecureNames + i * 16]);
+        const char* pass = reinterpret_cast<const char*>(&sec[field::kSecurePasswords + i * 16]);
+        const std::string storedName(name, strnlen(name, 16));
+        const std::string storedPass(pass, strnlen(pass, 16));
+        if (!storedName.empty() && storedName == user && storedPass == password)
+            return sec[field::kSecureLevels + i];
+    }
+    return -1;
+}
+
+DeviceState::Network DeviceState::GetNetwork() {
+    std::lock_guard lock(m_mutex);
+    Network n;
+    const auto& ip = m_sections[kSecIP];
+    std::memcpy(n.address.data(), &ip[field::kIpAddress], 4);
+    std::memcpy(n.netMask.data(), &ip[field::kIpNetMask], 4);
+    std::memcpy(n.gateway.data(), &ip[field::kIpGateway], 4);
+    std::memcpy(n.dns.data(), &m_sections[kSecDNS][4], 4);
+    n.webPort = static_cast<uint16_t>(ip[field::kIpWebPort] | (ip[field::kIpWebPort + 1] << 8));
+    n.ipType = ip[field::kIpType];
+    return n;
+}
+
+void DeviceState::SetNetwork(const Network& n) {
+    std::lock_guard lock(m_mutex);
+    auto& ip = m_sections[kSecIP];
+    std::memcpy(&ip[field::kIpAddress], n.address.data(), 4);
+    std::memcpy(&ip[field::kIpNetMask], n.netMask.data(), 4);
+    std::memcpy(&ip[field::kIpGateway], n.gateway.data(), 4);
+    std::memcpy(&m_sections[kSecDNS][4], n.dns.data(), 4);
+    PutLe16(ip, field::kIpWebPort, n.webPort);
+}
+
+void DeviceState::ResetToDefaults() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_sections = BuildDefaultSections(m_profile, m_options, m_startPort);
+        m_colour = Colour{};
+    }
+    m_retr.store(0);
+    m_cameraState.store(0);
+    DropAllSessions();
 }
 
 std::vector<uint8_t> DeviceState::Section(int option) {
@@ -203,6 +271,57 @@ void DeviceState::SetRotation(bool horizontal, bool vertical) {
     do {
         next = static_cast<uint8_t>((cur & 0x0F) | (horizontal ? 0x80 : 0) | (vertical ? 0x40 : 0));
     } while (!m_cameraState.compare_exchange_weak(cur, next));
+}
+
+int DeviceState::FirmwareChunk(ChunkStep step, size_t fileSize, int type, bool reboot,
+                               std::span<const uint8_t> chunk, bool& rebootNow) {
+    rebootNow = false;
+    std::lock_guard lock(m_mutex);
+    if (step == ChunkStep::Start) {
+        if (fileSize == 0 || fileSize > kMaxFirmwarePart)
+            return 400;
+        m_upload = ChunkedUpload{true, fileSize, 0, type, kFnvStart};
+    } else if (!m_upload.active) {
+        return 400;
+    }
+    if (m_upload.received + chunk.size() > m_upload.expected) {
+        m_upload.active = false;
+        return 400;
+    }
+    m_upload.received += chunk.size();
+    m_upload.checksum = Fnv1a(m_upload.checksum, chunk);
+    const bool whole = m_upload.received == m_upload.expected;
+    if (step == ChunkStep::Finished && !whole) {
+        m_upload.active = false;
+        return 400;
+    }
+    if (whole) {
+        FirmwarePart part;
+        part.type = step == ChunkStep::Finished ? type : m_upload.type;
+        part.size = m_upload.received;
+        part.checksum = m_upload.checksum;
+        part.reboot = step == ChunkStep::Finished && reboot;
+        m_firmwareParts.push_back(part);
+        m_upload.active = false;
+        rebootNow = part.reboot;
+    }
+    return 200;
+}
+
+void DeviceState::CancelFirmwareUpload() {
+    std::lock_guard lock(m_mutex);
+    m_upload.active = false;
+    ++m_firmwareCancels;
+}
+
+void DeviceState::AddFirmwarePart(const FirmwarePart& part) {
+    std::lock_guard lock(m_mutex);
+    m_firmwareParts.push_back(part);
+}
+
+std::vector<FirmwarePart> DeviceState::FirmwareParts() {
+    std::lock_guard lock(m_mutex);
+    return m_firmwareParts;
 }
 
 } // namespace sim

@@ -3,6 +3,7 @@
 // commands change (colour, R.E.T.R. state, camera zoom and flips).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -45,6 +46,19 @@ struct Colour {
 
 enum class LoginOutcome { Ok, BadCredentials, TooManyUsers };
 
+// A firmware part the device received whole.
+struct FirmwarePart {
+    int type = -1; // "Type" of the request, -1 when none came
+    size_t size = 0;
+    uint32_t checksum = 0; // FNV-1a of the bytes
+    bool streamed = false; // "/UpgradeFW2.cgi" (else "/UpgradeFW.cgi" chunks)
+    bool reboot = false;
+};
+
+uint32_t Fnv1a(uint32_t hash, std::span<const uint8_t> bytes);
+inline constexpr uint32_t kFnvStart = 2166136261u;
+inline constexpr size_t kMaxFirmwarePart = 64u << 20;
+
 class DeviceState {
   public:
     DeviceState(const ModelProfile& profile, const SimOptions& options, uint16_t webPort);
@@ -53,6 +67,21 @@ class DeviceState {
     const std::string& Firmware() const { return m_firmware; }
     int VideoMode() const { return m_videoMode; }
     std::string MacAddress() const { return m_mac; }
+    std::array<uint8_t, 6> MacBytes() const;
+    uint16_t WebPort();
+
+    // The level of an account, or -1 when the name and password do not match one.
+    int AccountLevel(const std::string& user, const std::string& password);
+    // Network settings of the discovery answer and of a set-IP request.
+    struct Network {
+        std::array<uint8_t, 4> address{}, netMask{}, gateway{}, dns{};
+        uint16_t webPort = 0;
+        uint8_t ipType = 0; // 0 static
+    };
+    Network GetNetwork();
+    void SetNetwork(const Network& n);
+    // Factory settings: every section back to its start, sessions ended.
+    void ResetToDefaults();
 
     // Sections. ONLINE is built from the sessions.
     std::vector<uint8_t> Section(int option);
@@ -93,11 +122,22 @@ class DeviceState {
     void SetRotation(bool horizontal, bool vertical);
     int RebootCount() const { return m_reboots.load(); }
 
+    // Chunked firmware upload ("/UpgradeFW.cgi"): the status to reply.
+    enum class ChunkStep { Start, Middle, Finished };
+    int FirmwareChunk(ChunkStep step, size_t fileSize, int type, bool reboot, std::span<const uint8_t> chunk,
+                      bool& rebootNow);
+    void CancelFirmwareUpload();
+    void AddFirmwarePart(const FirmwarePart& part);
+    std::vector<FirmwarePart> FirmwareParts();
+    int FirmwareCancels() const { return m_firmwareCancels.load(); }
+
   private:
     void ExpireLocked();
     std::vector<uint8_t> OnlineLocked() const;
 
     const ModelProfile& m_profile;
+    SimOptions m_options;
+    uint16_t m_startPort;
     std::string m_firmware;
     int m_videoMode;
     std::chrono::seconds m_idle;
@@ -110,6 +150,15 @@ class DeviceState {
     std::atomic<uint8_t> m_cameraState{0};
     std::atomic<uint32_t> m_generation{0};
     std::atomic<int> m_reboots{0};
+    std::atomic<int> m_firmwareCancels{0};
+    struct ChunkedUpload {
+        bool active = false;
+        size_t expected = 0;
+        size_t received = 0;
+        int type = -1;
+        uint32_t checksum = kFnvStart;
+    } m_upload;
+    std::vector<FirmwarePart> m_firmwareParts;
 };
 
 std::string NewSessionId();

@@ -66,6 +66,8 @@ std::string DevsimHelpText() {
            "split.\n"
            "                            Stream (at FRAME): junk, app0, split, oversize, sizechange, stall, "
            "close.\n"
+           "  --discovery-port N        UDP port of discovery (default 7777; answers go to port 3332)\n"
+           "  --no-discovery            do not answer discovery\n"
            "  --log FILE                request log, one JSON line per request (secrets redacted)\n"
            "  --help                    this text\n";
 }
@@ -73,6 +75,7 @@ std::string DevsimHelpText() {
 DevsimCommandLine ParseDevsimCommandLine(const std::vector<std::string>& args) {
     DevsimCommandLine cl;
     cl.options.port = 8081;
+    cl.options.discovery = true;
     bool accountsGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -90,6 +93,16 @@ DevsimCommandLine ParseDevsimCommandLine(const std::vector<std::string>& args) {
             cl.help = true;
         } else if (a == "--pal") {
             cl.options.videoMode = 1;
+        } else if (a == "--no-discovery") {
+            cl.options.discovery = false;
+        } else if (a == "--discovery-port") {
+            if (!value(v))
+                return cl;
+            if (!ParseInt(v, 1, 65535, n)) {
+                cl.error = "--discovery-port: a number from 1 to 65535";
+                return cl;
+            }
+            cl.options.discoveryPort = static_cast<uint16_t>(n);
         } else if (a == "--port") {
             if (!value(v))
                 return cl;

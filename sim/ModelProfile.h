@@ -21,6 +21,7 @@ struct ModelProfile {
     int linkDevice;       // LINKDEVICE value, or -1 when the model reports MASTERNUM
     const char* hostName;
     const char* modelName; // INF szModelName
+    char discoveryKind;    // device kind of the discovery answer
 };
 
 struct PictureSize {

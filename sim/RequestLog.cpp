@@ -1,5 +1,7 @@
 #include "sim/RequestLog.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace sim {
@@ -17,6 +19,13 @@ bool IsSecretParam(const std::string& name) {
 bool IsSectionBody(const RequestRecord& r) {
     return r.path == "/SetSysCfg.cgi";
 }
+
+// Discovery datagrams carry a password at bytes 40..55.
+bool IsDiscovery(const RequestRecord& r) {
+    return r.method == "UDP";
+}
+constexpr size_t kDiscoveryPasswordOffset = 40;
+constexpr size_t kDiscoveryPasswordSize = 16;
 
 std::string Hex(const std::vector<uint8_t>& bytes, size_t limit) {
     static const char digits[] = "0123456789abcdef";
@@ -75,7 +84,12 @@ std::string FormatLogLine(const RequestRecord& r) {
     line += "],\"bodyLength\":" + std::to_string(r.body.size());
     if (IsSectionBody(r))
         line += ",\"body\":\"***\"";
-    else if (!r.body.empty())
+    else if (IsDiscovery(r) && r.body.size() >= kDiscoveryPasswordOffset + kDiscoveryPasswordSize) {
+        std::vector<uint8_t> shown = r.body;
+        std::fill(shown.begin() + kDiscoveryPasswordOffset,
+                  shown.begin() + kDiscoveryPasswordOffset + kDiscoveryPasswordSize, 0x2A);
+        line += ",\"body\":\"" + Hex(shown, kMaxLoggedBodyBytes) + "\"";
+    } else if (!r.body.empty())
         line += ",\"body\":\"" + Hex(r.body, kMaxLoggedBodyBytes) + "\"";
     if (r.body.size() > kMaxLoggedBodyBytes && !IsSectionBody(r))
         line += ",\"bodyCut\":true";
@@ -107,6 +121,23 @@ void RequestLog::Add(RequestRecord record) {
     if (m_records.size() >= kMaxRecords)
         m_records.erase(m_records.begin(), m_records.begin() + static_cast<std::ptrdiff_t>(kMaxRecords / 2));
     m_records.push_back(std::move(record));
+    m_added.notify_all();
+}
+
+std::optional<RequestRecord> RequestLog::WaitFor(std::string_view path, int timeoutMs,
+                                                 uint64_t afterSequence) {
+    std::unique_lock lock(m_mutex);
+    std::optional<RequestRecord> found;
+    m_added.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        for (const auto& r : m_records) {
+            if (r.sequence > afterSequence && r.path == path) {
+                found = r;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
 }
 
 std::vector<RequestRecord> RequestLog::Records() const {

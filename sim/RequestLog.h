@@ -3,10 +3,13 @@
 // the log file redact "Password", "Cookie" and configuration-section bodies.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,9 +45,13 @@ class RequestLog {
     std::vector<RequestRecord> Records() const;
     std::vector<std::string> Lines() const;
     void Clear();
+    // The first record of a path with a sequence number above afterSequence,
+    // waiting up to timeoutMs for it to come.
+    std::optional<RequestRecord> WaitFor(std::string_view path, int timeoutMs, uint64_t afterSequence = 0);
 
   private:
     mutable std::mutex m_mutex;
+    std::condition_variable m_added;
     std::vector<RequestRecord> m_records;
     uint64_t m_next = 1;
     std::FILE* m_file = nullptr;

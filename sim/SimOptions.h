@@ -62,6 +62,12 @@ struct SimOptions {
     std::vector<StreamEvent> events;
     std::vector<FaultSpec> faults;
     std::string logPath; // request log file (JSON lines, secrets redacted); empty: none
+    // Discovery on UDP: off unless asked for. A port of 0 picks a free one; a
+    // reply port of 0 answers to the sender's own port (tests).
+    bool discovery = false;
+    std::string discoveryBindAddress = "0.0.0.0";
+    uint16_t discoveryPort = 7777;
+    uint16_t discoveryReplyPort = 3332;
 
     static std::vector<SimAccount> DefaultAccounts() {
         return {{"admin", "1234", 30, -1},

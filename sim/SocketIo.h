@@ -5,10 +5,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace sim {
 
 inline constexpr int kPollSliceMs = 50;
+
+// A listening TCP socket on address:port (0: a free port); -1 with a reason.
+int OpenListener(const std::string& address, uint16_t port, std::string* error);
+uint16_t LocalPort(int fd);
 
 // Sends every byte; false on error, time-out (timeoutMs in all) or stop.
 bool SendAll(int fd, const uint8_t* data, size_t size, const std::atomic<bool>& stop, int timeoutMs);

@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
     std::printf("quennet-devsim: %s (firmware %s) listening on %s:%u, %d frames/s\n", p.productId,
                 simulator.State().Firmware().c_str(), simulator.Address().c_str(), simulator.Port(),
                 cl.options.fps);
+    if (simulator.DiscoveryPort() != 0)
+        std::printf("discovery on UDP port %u\n", simulator.DiscoveryPort());
+    else if (!simulator.DiscoveryError().empty())
+        std::printf("discovery off: %s\n", simulator.DiscoveryError().c_str());
     std::printf("accounts:\n");
     const sim::SimAccount demo = sim::SimOptions::DefaultAccounts().front();
     for (const sim::SimAccount& a : cl.options.accounts) {

@@ -1,5 +1,6 @@
 #include "mainwnd/CtrlFile.h"
 #include "mainwnd/CtrlDefaultText.h"
+#include "mainwnd/DeviceKeyLayout.h"
 #include "mainwnd/DeviceTypeNames.h"
 #include "platform/MessageBox.h"
 #include "support/TempProgramFolder.h"
@@ -188,8 +189,18 @@ TEST(CtrlFileFile, ShippedFileBindsEveryTypeWithoutAMessage) {
     EXPECT_EQ(ReadCtrlFile(), TRUE);
     EXPECT_EQ(BindDeviceTypesToCtrlFile(), TRUE);
     EXPECT_TRUE(box.texts.empty());
-    for (int t = 0; t < kDeviceTypeCount; ++t)
-        EXPECT_NE(GetDeviceTypeRecord(t), nullptr) << "type " << t;
+    for (int t = 0; t < kDeviceTypeCount; ++t) {
+        const CtrlDevice_Struct* r = GetDeviceTypeRecord(t);
+        ASSERT_NE(r, nullptr) << "type " << t;
+        EXPECT_GT(r->cmdPower.byCount, 0);
+        // Every key the type shows that sends a command has one.
+        for (int slot = 0; slot < 67; ++slot) {
+            const bool sends = slot != 25 && (slot < 59 || slot > 61);
+            if (sends && (g_DeviceKeyLayout[size_t(t)].key[size_t(slot)].wFlags & KEY_PRESENT)) {
+                EXPECT_GT(r->cmdKey[slot].byCount, 0) << "type " << t << " slot " << slot;
+            }
+        }
+    }
     FreeCtrlDeviceRecords();
     EXPECT_EQ(GetDeviceTypeRecord(19), nullptr);
 }

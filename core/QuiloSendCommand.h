@@ -1,0 +1,24 @@
+// The HTTP command sender: one fresh connection to the device per command,
+// one "GET" with the fixed header lines and an optional raw body, then the
+// status and, on status 200, the body.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+struct CommandStatus_Struct {
+    DWORD dwReserved = 0;
+    DWORD dwHttpStatus = 0; // the status of a reply that was not 200
+};
+static_assert(sizeof(CommandStatus_Struct) == 8);
+
+// Returns TRUE on a status-200 reply (command 13, the reboot, as soon as it
+// is sent). lpReceiveBuffer and lpdwReceiveLength go together: on entry
+// *lpdwReceiveLength is the capacity of lpReceiveBuffer in bytes, on return
+// the body length. A reply header longer than 4096 bytes or a body longer than
+// the capacity fails the exchange. A body cut off midway returns TRUE with the
+// bytes received so far. A non-200 status goes into lpStatus->dwHttpStatus.
+// A URL holding a control byte, a space or "#" is refused.
+BOOL QuiloSendCommand(BYTE bCommandID, const char* lpszURL, DWORD dwURLLength, const BYTE* lpSendBuffer,
+                      DWORD dwSendLength, CommandStatus_Struct* lpStatus, DWORD dwStatusSize,
+                      BYTE* lpReceiveBuffer, DWORD* lpdwReceiveLength, WORD wSendTimeout,
+                      WORD wReceiveTimeout, WORD fShowTimeoutMessage);

@@ -1,0 +1,25 @@
+// The device's side of "/UpgradeFW2.cgi": the part's raw bytes ("FILESIZE"
+// of them, no Content-Length) follow the request head on the same connection.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "sim/DeviceState.h"
+#include "sim/HttpRequest.h"
+
+namespace sim {
+
+struct StreamedUploadResult {
+    int status = 0;      // 200, 400, or 0 when the client went away before the end
+    size_t received = 0; // bytes of the part received
+};
+
+// received: bytes that came with the head. Replies itself; a whole part is
+// added to the device's firmware parts, and "REBOOT" = 1 reboots it after the reply.
+StreamedUploadResult ReceiveStreamedUpload(int fd, const HttpRequest& req, std::vector<uint8_t> received,
+                                           DeviceState& state, const std::atomic<bool>& stop);
+
+} // namespace sim

@@ -5,6 +5,7 @@
 #include "login/LoginMessages.h"
 
 #include <cstdint>
+#include <string_view>
 
 struct LOGIN_BUTTON_ITEM {
     int32_t left, top, right, bottom;
@@ -85,4 +86,13 @@ constexpr int LOGIN_BAR_STEPS = 18; // positions 0 to 17
 // The glyph of a version character: its digit, or the point for any other.
 constexpr int LoginGlyphIndex(char c) {
     return c >= '0' && c <= '9' ? c - '0' : 10;
+}
+
+// The models the login window logs in to, compared exactly in this order.
+constexpr const char* g_LoginModelTable[8] = {"K87R", "K32R", "K85R", "K83R", "K77S", "K75S", "K73S", "K40T"};
+inline bool IsLoginSupportedModel(std::string_view productId) {
+    for (const char* model : g_LoginModelTable)
+        if (productId == model)
+            return true;
+    return false;
 }

@@ -11,7 +11,8 @@ ADPCMState::~ADPCMState() = default;
 int DecodeADPCMC(int code, ADPCMState* state) {
     if (state == nullptr || code < 0 || code > 15)
         return 0;
-    const int32_t step = adpcm::kStepTable[static_cast<size_t>(state->m_nStepIndex)];
+    // A state whose index was set out of range is brought back into the table.
+    const int32_t step = adpcm::kStepTable[static_cast<size_t>(std::clamp(state->m_nStepIndex, 0, 88))];
     state->m_nStepIndex =
         std::clamp(state->m_nStepIndex + adpcm::kIndexTable[static_cast<size_t>(code)], 0, 88);
     const int32_t magnitude = code <= 7 ? code : code - 8;

@@ -11,17 +11,26 @@
 #include <mutex>
 #include <string>
 
+#include "core/CAlarmRecord.h"
+#include "core/CAlarmWave.h"
+#include "core/CMultimediaTimer.h"
+#include "core/CPreAlarmBuffer.h"
+#include "core/CSchRecord.h"
+#include "core/CUserRecord.h"
+#include "core/CVideoMode.h"
+#include "core/ImageSlot_Struct.h"
+#include "core/RTPH_Struct.h"
 #include "core/SharedString.h"
 #include "core/SyncHandles.h"
 #include "core/SysCfgRecords.h"
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
 
+#include "core/CDebugTrace.h"
 #include "core/CSettingRecord.h"
 
 class MainWindowInterface;
 class MySystemDialog;
-struct CtrlDevice_Struct;
 
 constexpr DWORD kSocketSlotSize = 102400;
 constexpr WORD kSocketSlotCount = 2;
@@ -127,8 +136,10 @@ struct App_Struct {
     std::atomic<WORD> w_ImageWidth{0};
     std::atomic<WORD> w_ImageHeight{0};
     std::atomic<BOOL> f_VideoLoss{FALSE};
-    // >>> stream pipeline members: m_ImageSlotInfo (ImageSlot_Struct per
-    // picture slot), m_VideoMode (CVideoMode), m_MultimediaTimer (CMultimediaTimer)
+    // >>> stream pipeline members
+    ImageSlot_Struct m_ImageSlotInfo[1];
+    CVideoMode m_VideoMode;
+    CMultimediaTimer m_MultimediaTimer;
     // <<< stream pipeline members
 
     // ---- Live stream and frame header ----
@@ -136,7 +147,10 @@ struct App_Struct {
     std::atomic<BOOL> f_VideoRunning{FALSE};
     std::atomic<DWORD> dw_StatTick{0};
     std::atomic<DWORD> dw_ReceivedBytes{0};
-    // >>> stream receiver members: m_RTPH_Struct (RTPH_Struct), st_DeviceTime
+    // >>> stream receiver members
+    RTPH_Struct m_RTPH_Struct;
+    SYSTEMTIME st_DeviceTime{};
+    std::mutex m_DeviceTimeLock; // guards st_DeviceTime
     // <<< stream receiver members
 
     // ---- Session and device identity ----
@@ -157,12 +171,14 @@ struct App_Struct {
     std::atomic<BYTE> b_MultiChannel{0};
 
     // ---- Member objects of other core parts ----
-    // >>> recorder and alarm members: m_AlarmWave (CAlarmWave), m_PreAlarmBuffer
-    // (CPreAlarmBuffer), m_AlarmRecord (CAlarmRecord), m_UserRecord (CUserRecord),
-    // m_SchRecord (CSchRecord)
+    // >>> recorder and alarm members
+    CAlarmWave m_AlarmWave;
+    CPreAlarmBuffer m_PreAlarmBuffer;
+    CAlarmRecord m_AlarmRecord;
+    CUserRecord m_UserRecord;
+    CSchRecord m_SchRecord;
     // <<< recorder and alarm members
-    // >>> file logger: m_DebugTrace (CDebugTrace)
-    // <<< file logger
+    CDebugTrace m_DebugTrace;
     // Its device address, port and typed host name are read and written under
     // CSettingINI.ServerLock() (see SessionGlobals.h).
     CSettingRecord CSettingINI;
@@ -203,9 +219,8 @@ struct App_Struct {
     std::atomic<BOOL> f_Turbo{FALSE};
     std::atomic<BOOL> f_PresetMode{FALSE};
 
-    // ---- Device-key file (read once at start-up, read-only afterwards) ----
-    int i_CtrlDeviceCount = 0;
-    std::shared_ptr<CtrlDevice_Struct[]> lp_CtrlDeviceRecords;
+    // The device-key file's records are kept by the device-key file itself
+    // (mainwnd/CtrlFile.h) and freed by the program's shut-down.
 
     // ---- Main window objects ----
     // >>> main window members: C_ControlD (CControlDeviceList),

@@ -1,5 +1,7 @@
 #include "core/DeviceInfoRecord.h"
 
+#include "core/App_Struct.h"
+
 #include <cstring>
 
 namespace {
@@ -40,4 +42,8 @@ BOOL UnpackDeviceInfoRecord(const BYTE* packed, size_t length,
         return FALSE;
     std::memcpy(area, &record, sizeof(record));
     return TRUE;
+}
+
+BOOL UnpackDeviceInfoRecord(const BYTE* packed, size_t length) {
+    return g_lpApp != nullptr ? UnpackDeviceInfoRecord(packed, length, g_lpApp->m_DeviceInfoRecord) : FALSE;
 }

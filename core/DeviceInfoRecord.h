@@ -26,3 +26,5 @@ inline constexpr size_t kPackedDeviceInfoSize = 45;
 BOOL UnpackDeviceInfoRecord(const BYTE* packed, size_t length, DeviceInfoRecord_Struct& target);
 // The same into the system object's 48-byte device-information area.
 BOOL UnpackDeviceInfoRecord(const BYTE* packed, size_t length, BYTE (&area)[sizeof(DeviceInfoRecord_Struct)]);
+// The same into the system object's m_DeviceInfoRecord; FALSE without one.
+BOOL UnpackDeviceInfoRecord(const BYTE* packed, size_t length);

@@ -254,8 +254,6 @@ BOOL ExitProcessResource() {
             }
         }
     }
-    app->lp_CtrlDeviceRecords.reset();
-    app->i_CtrlDeviceCount = 0;
     EndThread(app->h_UpgradeFirmwareThread, 10);
     EndThread(app->h_Process_KernelMessageThread, 20);
     EndThread(app->h_ReLoginThread, 30);

@@ -71,12 +71,13 @@ BOOL ExitLoginResource() {
     }
     EndThread(app->h_ComposeImageDataThread, 30);
     app->h_StartToGetJpegImageEvent.Close();
-    // Every waiter on the manual-reset end event has ended by now.
-    ResetEvent(app->h_EndofGetJpegImageEvent);
-    app->h_EndofGetJpegImageEvent.Close();
     EndThread(app->h_ShowImageDataThread, 1000);
     if (auto f = GetLoginThreadTable().exitRecorderThreads)
         f();
+    // The manual-reset end event stays set until every thread that waits on
+    // it (receiver, compose thread, recorders) has ended.
+    ResetEvent(app->h_EndofGetJpegImageEvent);
+    app->h_EndofGetJpegImageEvent.Close();
     app->h_StartToShowImageEvent.Close();
     app->h_EndofShowImageEvent.Close();
     app->h_FinishShowImageJobEvent.Close();

@@ -1,37 +1,22 @@
 #include "core/LoginThreads.h"
 
+#include "core/PipelineGlue.h"
+
 #include <atomic>
 
 namespace {
-// >>> stream pipeline: fill in the thread bodies and calls as they are built.
-constexpr LoginThreadTable kBuiltInTable = {
-    nullptr, // getJpegImageThread
-    nullptr, // composeImageDataThread
-    nullptr, // showImageDataThread
-    nullptr, // createRecorderThreads
-    nullptr, // exitRecorderThreads
-    nullptr, // allocateRecorderBuffers
-    nullptr, // freeRecorderBuffers
-    nullptr, // createRecorderResources
-    nullptr, // releaseRecorderResources
-    nullptr, // stopRecordingsForLostStream
-    nullptr, // resumeUserRecord
-    nullptr, // initTimerPeriod
-    nullptr, // stopTimer
-    nullptr, // loadAlarmWave
-    nullptr, // setAlarmWaveDoneEvent
-    nullptr, // takeAlarmWaveStopRequest
-    nullptr, // setNewFrameHeader
-};
+// >>> stream pipeline
+const LoginThreadTable& BuiltInTable() { return PipelineLoginThreadTable(); }
 // <<< stream pipeline
 
-std::atomic<const LoginThreadTable*> g_table{&kBuiltInTable};
+std::atomic<const LoginThreadTable*> g_table{nullptr};
 } // namespace
 
 const LoginThreadTable& GetLoginThreadTable() {
-    return *g_table.load();
+    const LoginThreadTable* t = g_table.load();
+    return t ? *t : BuiltInTable();
 }
 
 void SetLoginThreadTable(const LoginThreadTable* table) {
-    g_table.store(table ? table : &kBuiltInTable);
+    g_table.store(table);
 }

@@ -1,5 +1,6 @@
 #include "core/NetworkProbes.h"
 
+#include "core/App_Struct.h"
 #include "core/CBlockingSocket.h"
 #include "core/CSettingRecord.h"
 #include "core/TextHelpers.h"
@@ -31,6 +32,10 @@ BOOL DectectSocketConnection(const CSettingRecord& settings) {
     }
     socket.Cleanup();
     return FALSE;
+}
+
+BOOL DectectSocketConnection() {
+    return g_lpApp != nullptr ? DectectSocketConnection(g_lpApp->CSettingINI) : FALSE;
 }
 
 BOOL InitWindowsSockets(BYTE major, BYTE minor) {

@@ -9,6 +9,8 @@ class CSettingRecord;
 // port can be opened (it is closed again at once; nothing is sent). A host
 // name is resolved without changing the record. FALSE on every failure.
 BOOL DectectSocketConnection(const CSettingRecord& settings);
+// The same for the system object's settings record; FALSE without one.
+BOOL DectectSocketConnection();
 
 // The socket layer here needs no start-up; this keeps the version check of
 // the Windows Sockets start: versions 1.0 to 2.2 are granted as asked, a

@@ -16,8 +16,6 @@ BOOL NewSystemObject() {
     CreateEventHandle(app->h_ConnectingEvent, false);
     if (auto f = GetLoginThreadTable().initTimerPeriod)
         f();
-    app->i_CtrlDeviceCount = 0;
-    app->lp_CtrlDeviceRecords.reset();
     ClearSessionID();
     return TRUE;
 }

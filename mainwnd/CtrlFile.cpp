@@ -1,5 +1,6 @@
 #include "mainwnd/CtrlFile.h"
 
+#include "core/App_Struct.h"
 #include "mainwnd/CtrlDefaultText.h"
 #include "mainwnd/CtrlFileSections.h"
 #include "mainwnd/DeviceTypeNames.h"
@@ -62,7 +63,8 @@ struct Parser {
         }
         if (ec != std::errc() || n <= 0)
             return;
-        result.records.lp_CtrlDeviceRecords = std::make_unique<CtrlDevice_Struct[]>(size_t(n));
+        result.records.lp_CtrlDeviceRecords =
+            std::shared_ptr<CtrlDevice_Struct[]>(new CtrlDevice_Struct[size_t(n)]());
         result.records.i_CtrlDeviceCount = n;
     }
 
@@ -239,6 +241,10 @@ BOOL ReadCtrlFile() {
     for (unsigned id : parse.messages)
         platform::ShowMessageId(id);
     g_records = std::move(parse.records);
+    if (App_Struct* app = g_lpApp) { // the system object holds the same records
+        app->i_CtrlDeviceCount = g_records.i_CtrlDeviceCount;
+        app->lp_CtrlDeviceRecords = g_records.lp_CtrlDeviceRecords;
+    }
     return TRUE;
 }
 
@@ -259,6 +265,10 @@ BOOL BindDeviceTypesToCtrlFile() {
 void FreeCtrlDeviceRecords() {
     g_typeRecords.fill(nullptr);
     g_records = CtrlFileRecords{};
+    if (App_Struct* app = g_lpApp) {
+        app->i_CtrlDeviceCount = 0;
+        app->lp_CtrlDeviceRecords.reset();
+    }
 }
 
 BOOL WriteDefaultCtrlFile(const std::string& path) {

@@ -37,10 +37,11 @@ struct CtrlDevice_Struct {
 };
 
 // The records read from a file. The array never moves once allocated, so the
-// commands' owner pointers stay valid.
+// commands' owner pointers stay valid; the system object (i_CtrlDeviceCount,
+// lp_CtrlDeviceRecords) shares it, and a type stays bound while either holds it.
 struct CtrlFileRecords {
     int i_CtrlDeviceCount = 0;
-    std::unique_ptr<CtrlDevice_Struct[]> lp_CtrlDeviceRecords;
+    std::shared_ptr<CtrlDevice_Struct[]> lp_CtrlDeviceRecords;
 };
 
 // The result of parsing a file's text: the records and the string-table ids
@@ -64,7 +65,8 @@ bool ParseCtrlCommand(CtrlCommand_Struct& cmd, std::string_view line, const Ctrl
 // Parses the whole text of a device-key file.
 CtrlFileParse ParseCtrlFileText(std::span<const char> text);
 
-// Reads "CtrlFile.ini" of the program folder into the device-key records;
+// Reads "CtrlFile.ini" of the program folder into the device-key records (and
+// the system object's, when it exists);
 // message 4094 and FALSE when the file cannot be opened or read. Every other
 // message of the parse is shown as it is met.
 BOOL ReadCtrlFile();

@@ -1,6 +1,7 @@
 #include "sim/DefaultSections.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
 
@@ -39,9 +40,14 @@ SectionSet BuildDefaultSections(const ModelProfile& profile, const SimOptions& o
     PutLe32(s[kSecINF], field::kInfFeature, dvr ? 0x3u : 0x0u);
     PutText(s[kSecINF], field::kInfModelName, 8, profile.modelName);
 
-    // IP: 127.0.0.1/8, static address, this web port, bit rate MAX.
+    // IP: static address, this web port, bit rate MAX.
     auto& ip = s[kSecIP];
-    const uint8_t addr[4] = {127, 0, 0, 1}, mask[4] = {255, 0, 0, 0}, gw[4] = {127, 0, 0, 254};
+    // The address the device listens on, unless it listens on every address.
+    uint8_t addr[4] = {127, 0, 0, 1};
+    in_addr bound{};
+    if (::inet_pton(AF_INET, options.bindAddress.c_str(), &bound) == 1 && bound.s_addr != 0)
+        std::memcpy(addr, &bound.s_addr, 4);
+    const uint8_t mask[4] = {255, 0, 0, 0}, gw[4] = {127, 0, 0, 254};
     std::memcpy(&ip[field::kIpAddress], addr, 4);
     std::memcpy(&ip[field::kIpNetMask], mask, 4);
     std::memcpy(&ip[field::kIpGateway], gw, 4);

@@ -7,6 +7,7 @@
 #include "core/KernelChannel.h"
 #include "core/Login.h"
 #include "core/LoginResource.h"
+#include "core/LoginThreads.h"
 #include "core/ReLoginThread.h"
 #include "core/WindowMessages.h"
 #include "platform/MessageBox.h"
@@ -15,10 +16,13 @@ using namespace coretest;
 
 namespace {
 
+const LoginThreadTable kNoPipeline{};
+
 class LoginThreadTest : public SimDeviceTest {
   protected:
     void SetUp() override {
         saved = g_ReLoginTiming;
+        SetLoginThreadTable(&kNoPipeline); // no receiver takes the start event here
         ASSERT_TRUE(InitProcessResource());
         ASSERT_TRUE(InitLoginResource());
         app->h_MainDialogHandle = window.Handle();
@@ -27,6 +31,7 @@ class LoginThreadTest : public SimDeviceTest {
     void TearDown() override {
         ExitLoginResource();
         ExitProcessResource();
+        SetLoginThreadTable(nullptr);
         g_ReLoginTiming = saved;
         SimDeviceTest::TearDown();
     }

@@ -179,6 +179,22 @@ TEST(AviWriterTest, ThirtyPicturesReadBackAsThirtyFrames) {
         EXPECT_EQ(s.pts[static_cast<size_t>(n)], n);
 }
 
+TEST(AviWriterTest, OddFrameSize) {
+    testsupport::TempProgramFolder folder;
+    const std::string path = folder.File("odd.avi");
+    {
+        CAviWriter writer(path.c_str());
+        for (int n = 0; n < 3; ++n) {
+            auto bits = Picture(33, 17, 4, n);
+            ASSERT_EQ(writer.AppendPixelFrame(33, 17, bits.data(), 32), S_OK) << n;
+        }
+    }
+    const AviSummary s = ReadBack(path);
+    EXPECT_EQ(s.width, 33);
+    EXPECT_EQ(s.height, 17);
+    EXPECT_EQ(s.decoded, 3);
+}
+
 TEST(AviWriterTest, BitmapFramesAndFailedSetUp) {
     testsupport::TempProgramFolder folder;
     const std::string path = folder.File("bitmaps.avi");

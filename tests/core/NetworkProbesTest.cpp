@@ -1,4 +1,5 @@
 #include "core/NetworkProbes.h"
+#include "core/App_Struct.h"
 #include "core/CSettingRecord.h"
 #include "core/DeviceInfoRecord.h"
 #include "core/MediaDecodeHelpers.h"
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -205,4 +207,25 @@ TEST(InitWindowsSocketsTest, OnlyTheExactVersionCounts) {
                  {0, 9, FALSE}, {2, 3, FALSE}, {3, 0, FALSE}};
     for (const auto& c : cases)
         EXPECT_EQ(InitWindowsSockets(c.major, c.minor), c.ok) << int(c.major) << "." << int(c.minor);
+}
+
+TEST(SystemObjectProbes, UseTheSystemObjectWhenThereIsOne) {
+    BYTE packed[kPackedDeviceInfoSize] = {};
+    packed[8] = '1';
+    packed[11] = '4';
+    App_Struct* saved = g_lpApp;
+    g_lpApp = nullptr;
+    EXPECT_FALSE(UnpackDeviceInfoRecord(packed, sizeof(packed)));
+    EXPECT_FALSE(DectectSocketConnection());
+
+    auto app = std::make_unique<App_Struct>();
+    g_lpApp = app.get();
+    EXPECT_TRUE(UnpackDeviceInfoRecord(packed, sizeof(packed)));
+    EXPECT_EQ(app->m_DeviceInfoRecord[8], '1');
+    EXPECT_EQ(app->m_DeviceInfoRecord[11], '4');
+    Listener listener;
+    app->CSettingINI.m_strServerName = "127.0.0.1";
+    app->CSettingINI.m_wWebPort = listener.Port();
+    EXPECT_TRUE(DectectSocketConnection());
+    g_lpApp = saved;
 }

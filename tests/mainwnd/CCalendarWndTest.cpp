@@ -59,7 +59,13 @@ TEST(CalendarWndTest, PopupLayoutAndDayColumns) {
     ASSERT_NE(f.calendar->Button(CCalendarWnd::ID_TODAY), nullptr);
     EXPECT_EQ(f.calendar->Button(CCalendarWnd::ID_TODAY)->text(), QStringLiteral("D"));
     EXPECT_EQ(f.calendar->Button(CCalendarWnd::ID_NEXT_YEAR)->geometry(), QRect(180, 5, 15, 15));
-    f.calendar->grab(); // paints without trouble
+    // The frame interior shows the background colour (black); cells and the
+    // header band the button face.
+    const QImage shot = f.calendar->grab().toImage();
+    const QColor face = f.calendar->palette().color(QPalette::Button);
+    EXPECT_EQ(shot.pixelColor(3, 170), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(11, 48), face);
+    EXPECT_EQ(shot.pixelColor(60, 21), face);
 
     // A Monday-first locale puts Monday under the first column.
     CalendarFixture german(CDateTimeValue(2006, 4, 12, 10, 30, 0), "de_DE");

@@ -164,6 +164,41 @@ TEST(IconButtonTest, DefaultButtonAndCheckBoxMode) {
     EXPECT_EQ(plain.GetCheckState(), 0);
 }
 
+TEST(IconButtonTest, AutomaticIconsAndFitToImage) {
+    EnsureApplication();
+    QImage icon(16, 12, QImage::Format_ARGB32);
+    icon.fill(QColor(100, 150, 200));
+    icon.setPixelColor(0, 0, QColor(0, 0, 0));          // black stays black
+    icon.setPixelColor(1, 0, QColor(255, 255, 255, 0)); // see-through stays
+    CIconButton button;
+    ASSERT_EQ(button.SetIconImages(icon, QImage(), CIconButton::kAutoDarker), 0);
+    const QImage& darker = button.Icon(1).hIcon;
+    EXPECT_EQ(darker.pixelColor(5, 5), QColor(75, 112, 150));
+    EXPECT_EQ(darker.pixelColor(0, 0), QColor(0, 0, 0));
+    EXPECT_EQ(qAlpha(darker.pixel(1, 0)), 0);
+    ASSERT_EQ(button.SetIconImages(icon, QImage(), CIconButton::kAutoGrey), 0);
+    EXPECT_EQ(button.Icon(1).hIcon.pixelColor(5, 5), QColor(140, 140, 140));
+    button.FitToImage();
+    EXPECT_EQ(button.size(), QSize(16, 12));
+    EXPECT_EQ(button.ImageMargin(), QPoint(0, 0));
+    // A disabled button still paints its image (in the disabled look).
+    button.setEnabled(false);
+    EXPECT_FALSE(button.grab().isNull());
+}
+
+TEST(IconButtonTest, DefaultButtonGetsABlackFrameWhenNotFlat) {
+    EnsureApplication();
+    CIconButton button;
+    button.resize(40, 20);
+    button.PreSubclassWindow(CIconButton::BS_DEFPUSHBUTTON);
+    ASSERT_FALSE(button.hasFocus());
+    const QColor face = button.palette().color(QPalette::Button);
+    EXPECT_NE(button.grab().toImage().pixelColor(0, 10), QColor(Qt::black)); // flat by default
+    button.SetFlatStyle(FALSE);
+    EXPECT_EQ(button.grab().toImage().pixelColor(0, 10), QColor(Qt::black));
+    EXPECT_EQ(button.grab().toImage().pixelColor(20, 10), face);
+}
+
 TEST(IconButtonTest, DoubleClickGivesTwoClicks) {
     EnsureApplication();
     CIconButton button;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 #include "SimTestClient.h"
@@ -140,10 +141,15 @@ TEST(SimCommandLine, ParsesOptions) {
 }
 
 TEST(SimProgram, RunsForTheGivenSecondsAndExits) {
-    const char* bin = std::getenv("QUENNET_BIN");
-    if (!bin)
-        GTEST_SKIP() << "QUENNET_BIN not set";
-    const std::string cmd = std::string(bin) + "/quennet-devsim --port 0 --no-discovery --seconds 1 2>&1";
+    // The program lands in bin/ beside this test's tests-bin/ (or where QUENNET_BIN says).
+    std::string bin;
+    if (const char* env = std::getenv("QUENNET_BIN"))
+        bin = env;
+    else
+        bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
+    const std::string program = bin + "/quennet-devsim";
+    ASSERT_TRUE(std::filesystem::exists(program)) << program;
+    const std::string cmd = program + " --port 0 --no-discovery --seconds 1 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

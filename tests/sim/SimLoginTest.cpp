@@ -1,6 +1,9 @@
 // Login, device information, cookies and user levels, over plain sockets.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "SimTestClient.h"
 
 using namespace simtest;
@@ -124,4 +127,17 @@ TEST(SimLogin, RebootEndsSessionsAndStreams) {
     EXPECT_EQ(Exchange(sim->Port(), "/Reboot.cgi?Cookie=" + sid).status, 200);
     EXPECT_EQ(Exchange(sim->Port(), "/GetColor.cgi?Cookie=" + sid).status, 401);
     EXPECT_EQ(sim->State().RebootCount(), 1);
+}
+
+TEST(SimLogin, IdleSessionsExpire) {
+    sim::SimOptions o;
+    o.sessionIdleSeconds = 1;
+    o.maxUsers = 1;
+    auto sim = StartSimulator(o);
+    const std::string sid = Login(sim->Port());
+    ASSERT_FALSE(sid.empty());
+    EXPECT_EQ(Exchange(sim->Port(), "/Login.cgi?Username=admin&Password=1234").status, 202);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(Exchange(sim->Port(), "/GetColor.cgi?Cookie=" + sid).status, 401);
+    EXPECT_FALSE(Login(sim->Port()).empty());
 }

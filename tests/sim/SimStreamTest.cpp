@@ -199,3 +199,14 @@ TEST(SimKeys, Rs485BodyAndPtzReset) {
     EXPECT_EQ(Exchange(port, "/PTZReset.cgi?Cookie=" + sid).Text(),
               "SLAVENUM=2;SID=1;STYPE=1;SPROTOCOL=0;SID=2;STYPE=1;SPROTOCOL=1;");
 }
+
+TEST(SimStream, QualityFollowsSetquality) {
+    auto sim = StartSimulator();
+    const std::string sid = LoginWithDeviceInfo(sim->Port(), true, 0, 0);
+    const std::vector<Frame> high = ReadFrames(sim->Port(), sid, true, 1);
+    ASSERT_EQ(Exchange(sim->Port(), "/Setquality.cgi?Cookie=" + sid + "&QUA=2").status, 200);
+    const std::vector<Frame> low = ReadFrames(sim->Port(), sid, true, 1);
+    ASSERT_EQ(high.size(), 1u);
+    ASSERT_EQ(low.size(), 1u);
+    EXPECT_LT(low[0].jpeg.size(), high[0].jpeg.size());
+}

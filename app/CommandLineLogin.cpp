@@ -1,0 +1,137 @@
+#include <array>
+#include <cstring>
+
+#include "app/CLumarcApp.h"
+#include "core/App_Struct.h"
+#include "core/CBlockingSocket.h"
+#include "core/CCGIRequest.h"
+#include "core/CGICommandTable.h"
+#include "core/LoginReply.h"
+#include "core/QuiloSendCommand.h"
+#include "core/ReplyKeys.h"
+#include "core/SessionGlobals.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+constexpr size_t kSearchPacketSize = 76;
+constexpr const char* kFallbackAddress = "192.168.1.10";
+
+// A discovery search request: keyword, command 1, this computer's address
+// and web port 3333, every other byte zero.
+std::array<BYTE, kSearchPacketSize> BuildSearchRequest(const std::string& localAddress) {
+    std::array<BYTE, kSearchPacketSize> p{};
+    std::memcpy(p.data(), "ZQ_SEARCH", 9);
+    p[16] = 1;
+    CSocketAddress a(localAddress.c_str(), 0);
+    const DWORD ip = a.GetIPAddress();
+    p[56] = BYTE(ip >> 24);
+    p[57] = BYTE(ip >> 16);
+    p[58] = BYTE(ip >> 8);
+    p[59] = BYTE(ip);
+    p[72] = BYTE(3333 & 0xFF);
+    p[73] = BYTE(3333 >> 8);
+    return p;
+}
+
+void CloseQuietly(CBlockingSocket& s) {
+    try {
+        s.Close();
+    } catch (const CBlockingSocketException&) {
+    }
+    s.Cleanup();
+}
+
+// Broadcasts a search and takes the first answer's address and port; FALSE
+// when the socket cannot be set up or the send fails.
+BOOL SearchDevice(std::string& server, WORD& port) {
+    const std::string local = g_strLocalIPAddress.Get();
+    const auto packet = BuildSearchRequest(local);
+    CBlockingSocket send;
+    try {
+        send.Create(SOCK_DGRAM);
+        send.SetSockOpt();
+        send.Bind(CSocketAddress(local.c_str(), 3333));
+    } catch (const CBlockingSocketException&) {
+        CloseQuietly(send);
+        return FALSE;
+    }
+    try {
+        send.m_sockAddr = CSocketAddress("255.255.255.255", 7777);
+        send.Sendto(reinterpret_cast<const char*>(packet.data()), int(packet.size()));
+    } catch (const CBlockingSocketException&) {
+        CloseQuietly(send);
+        platform::ShowMessageText("SendBroadCast is wrong");
+        return FALSE;
+    }
+    CloseQuietly(send);
+
+    server = kFallbackAddress;
+    CBlockingSocket receive;
+    try {
+        receive.Create(SOCK_DGRAM);
+        receive.Bind(CSocketAddress(local.c_str(), 3332));
+        char answer[kSearchPacketSize] = {};
+        CSocketAddress from;
+        if (receive.ReceiveDatagram(answer, sizeof answer, from, 7) == int(kSearchPacketSize)) {
+            const BYTE* b = reinterpret_cast<const BYTE*>(answer);
+            server = std::to_string(b[56]) + "." + std::to_string(b[57]) + "." + std::to_string(b[58]) + "." +
+                     std::to_string(b[59]);
+            port = WORD(b[72] | b[73] << 8);
+        }
+    } catch (const CBlockingSocketException&) {
+    }
+    CloseQuietly(receive);
+    return TRUE;
+}
+
+bool IsAcceptedModel(const std::string& id) {
+    for (const char* m : {"K87R", "K32R", "K85R", "K83R", "K77S", "K75S", "K73S"})
+        if (id == m)
+            return true;
+    return false;
+}
+
+} // namespace
+
+BOOL CLumarcApp::CommandLineLogin(const std::vector<std::string>& arguments, const std::string& userName,
+                                  const std::string& password) {
+    App_Struct* app = g_lpApp;
+    if (!app)
+        return FALSE;
+    std::string server;
+    WORD port = 80;
+    if (!arguments.empty() && !arguments[0].empty()) {
+        server = arguments[0];
+    } else if (!SearchDevice(server, port)) {
+        return FALSE;
+    }
+    // The login goes to the device's web port 80, as the search's answer is
+    // not the port the device serves its commands on.
+    port = 80;
+    if (arguments.size() > 1)
+        port = WORD(ReplyNumber(arguments[1]));
+    SetServerTarget(server, port);
+    app->CSettingINI.m_strUserName = userName;
+    app->CSettingINI.m_strUserPassword = password;
+
+    CCGIRequest login(CGI_LOGIN);
+    login.AddParameter("Username", userName);
+    login.AddParameter("Password", password);
+    if (!login.IsValid())
+        return FALSE;
+    BYTE reply[2048] = {};
+    DWORD length = sizeof reply;
+    if (!QuiloSendCommand(CGI_LOGIN, login.GetBuffer(), login.GetLength(), nullptr, 0, nullptr, 0, reply,
+                          &length, 15, 15, 0) ||
+        length == 0)
+        return FALSE;
+    LoginReply parsed = ParseLoginReply(ReplyText(reply, length));
+    if (!parsed.sessionId)
+        return FALSE;
+    if (parsed.productId && !IsAcceptedModel(*parsed.productId))
+        return FALSE;
+    StoreLoginReply(parsed);
+    app->w_LoginResult = 30;
+    return TRUE;
+}

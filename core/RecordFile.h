@@ -1,0 +1,36 @@
+// A file written by the recorders and the snapshot writer, with every write
+// checked: a short write or an error is reported, never passed over.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <cstddef>
+#include <string>
+
+// Writes all size bytes to fd (retrying short writes); false on error.
+bool WriteAll(int fd, const BYTE* data, size_t size);
+
+class RecordFile {
+public:
+    RecordFile() = default;
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    // truncate: the file starts empty (created when missing).
+    bool Create(const std::string& path);
+    bool IsOpen() const { return m_fd >= 0; }
+    const std::string& Path() const { return m_path; }
+    bool Append(const BYTE* data, size_t size);     // at the end of what was written
+    bool WriteAt(DWORD offset, const BYTE* data, size_t size);
+    bool TruncateTo(DWORD size);                     // drops everything after size; the end moves there
+    DWORD End() const { return m_end; }
+    bool Close();                                    // false when the close reports an error
+
+    static bool FailNextWriteForTest(int count); // makes the next count writes fail (tests only)
+
+private:
+    int m_fd = -1;
+    DWORD m_end = 0;
+    std::string m_path;
+};

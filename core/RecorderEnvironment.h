@@ -1,0 +1,38 @@
+// What the recorders need from the rest of the session: the ring, the alarm
+// index, the settings they copy into the files, and where they report.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class CPreAlarmBuffer;
+class SystemConfig;
+
+struct RecordSettings {
+    std::string serverName; // "Server Name": the device's dotted address
+    std::string userName;   // "Username"
+};
+
+struct RecorderEnvironment {
+    CPreAlarmBuffer* ring = nullptr;
+    SystemConfig* alarmIndex = nullptr;
+    std::function<RecordSettings()> settings;
+    // The first four characters of the session id, letters and digits only.
+    std::function<std::string()> sessionTag;
+    // A line for "trace.log".
+    std::function<void(const std::string&)> traceLine;
+    // A recording was closed after a failed write; path is its file.
+    std::function<void(const std::string& path)> writeFailed;
+    // The alarm indication is over (the frame header's alarm bits and the
+    // main window's alarm-channel text are cleared).
+    std::function<void()> clearAlarmIndication;
+};
+
+// Name helpers of the recording files: folder (a "/" is appended to the
+// caller's text when missing) + the file name for the local time now.
+std::string AlarmRecordPath(std::string& folder, const std::string& sessionTag);
+std::string UserRecordPath(std::string& folder);
+std::string ScheduleRecordPath(std::string& folder);
+// path, or path with "_1", "_2"... before the extension when a file of that
+// name exists, so that a new file never replaces an earlier recording.
+std::string UniqueRecordPath(const std::string& path);

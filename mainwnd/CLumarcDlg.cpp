@@ -1,0 +1,172 @@
+#include "mainwnd/CLumarcDlg.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPainter>
+#include <QShowEvent>
+#include <QThread>
+
+#include "mainwnd/CAboutDialog.h"
+#include "mainwnd/LayoutGeometry.h"
+#include "mainwnd/MainWindowAdapter.h"
+
+CLumarcDlg::CLumarcDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_fPanelOpen = FALSE;
+    {
+        std::lock_guard<std::mutex> lock(m_statusLock);
+        m_strStatus.clear();
+    }
+    m_ChannelButtonBar.Attach(this);
+    m_ToolButtonSet.Attach(this);
+    for (auto& b : m_btnTitle)
+        ConnectButton(b);
+    for (auto& b : m_btnChannel)
+        ConnectButton(b);
+    for (auto& b : m_btnKey)
+        ConnectButton(b);
+    for (auto& b : m_btnTool)
+        ConnectButton(b);
+    ConnectButton(m_btnPanelUp);
+    ConnectButton(m_btnPanelDown);
+    ConnectButton(m_btnPower);
+    ResetSessionWindowFields();
+}
+
+CLumarcDlg::~CLumarcDlg() {
+    // Workers post to the handle: once it is gone their posts are dropped.
+    if (m_hWnd)
+        platform::UnregisterWindow(m_hWnd);
+    m_ChannelButtonBar.Shutdown();
+    ReleaseSessionWindowFields();
+    m_pToolTip = false;
+    for (int i = 0; i < 6; ++i) {
+        m_hBgBitmap[i] = QImage();
+        m_hBgExBitmap[i] = QImage();
+        m_hStatusBarBitmap[i] = QImage();
+    }
+    m_hOnlineIconBitmap = QImage();
+    m_hAlarmIconBitmap = QImage();
+}
+
+void CLumarcDlg::ConnectButton(CVtxButton& button) {
+    connect(&button, &QAbstractButton::clicked, this, [this, &button] { OnCommand(button.ControlId()); });
+}
+
+bool CLumarcDlg::OnInterfaceThread() const {
+    return QThread::currentThread() == thread();
+}
+
+void CLumarcDlg::OnCommand(int id) {
+    if (id >= 8410 && id <= 8426) {
+        m_ChannelButtonBar.SendChannelSwitch(BYTE(id - 8410));
+    } else if (id == 8427) {
+        m_ChannelButtonBar.PageLeft();
+    } else if (id == 8428) {
+        m_ChannelButtonBar.PageRight();
+    } else if (id == 1198) {
+        reject(); // nothing happens
+    }
+}
+
+void CLumarcDlg::OnSysCommand(UINT code) {
+    if ((code & 0xFFF0) == 0x10) {
+        CAboutDialog about(this);
+        about.exec();
+    }
+}
+
+void CLumarcDlg::OnWindowMessage(int, uintptr_t, intptr_t) {}
+
+bool CLumarcDlg::event(QEvent* e) {
+    if (const int message = platform::WindowMessageEvent::MessageOf(e)) {
+        auto* m = static_cast<platform::WindowMessageEvent*>(e);
+        OnWindowMessage(message, m->WParam(), m->LParam());
+        return true;
+    }
+    return QDialog::event(e);
+}
+
+void CLumarcDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+}
+
+void CLumarcDlg::reject() {
+    // Neither Escape nor a cancel command closes the main window.
+}
+
+void CLumarcDlg::DrawVideoFrame() {}
+
+void CLumarcDlg::ChangeItemPositionForDeviceModified() {}
+
+void CLumarcDlg::SetStatusText(const std::string& text) {
+    {
+        std::lock_guard<std::mutex> lock(m_statusLock);
+        if (m_fFullScreen)
+            return;
+        m_strStatus = text;
+    }
+    QPointer<CLumarcDlg> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->update();
+        },
+        Qt::QueuedConnection);
+}
+
+std::string CLumarcDlg::StatusText() const {
+    std::lock_guard<std::mutex> lock(m_statusLock);
+    return m_strStatus;
+}
+
+void CLumarcDlg::paintEvent(QPaintEvent*) {
+    // The skin under the buttons; the status line, indicators and picture
+    // are painted by the live view.
+    if (m_fFullScreen)
+        return;
+    QPainter p(this);
+    const unsigned r = LayoutIndex();
+    const LayoutGeometry_Struct& row = LayoutRow(r);
+    const unsigned slot = SkinSlot(r);
+    if (m_fPanelOpen) {
+        if (!m_hBgExBitmap[slot].isNull())
+            p.drawImage(row.rcWindowPanel.ToWinRect().ToQRect(), m_hBgExBitmap[slot]);
+    } else if (!m_hBgBitmap[slot].isNull()) {
+        p.drawImage(row.rcBackground.ToWinRect().ToQRect(), m_hBgBitmap[slot]);
+    }
+    if (!m_hStatusBarBitmap[slot].isNull())
+        p.drawImage(row.rcStatus.ToWinRect().ToQRect(), m_hStatusBarBitmap[slot]);
+    const std::string status = StatusText();
+    if (!status.empty()) {
+        p.setPen(Qt::black);
+        QFont f("Arial");
+        f.setPixelSize(12);
+        p.setFont(f);
+        const WinRect s = row.rcStatus.ToWinRect();
+        p.drawText(QRect(s.left + 5, s.top + 2, s.Width() - 10, s.Height() - 2), Qt::AlignLeft | Qt::AlignTop,
+                   QString::fromStdString(status));
+    }
+}
+
+void CLumarcDlg::SetHeaderText(const std::string& text) {
+    std::lock_guard<std::mutex> lock(m_statusLock);
+    m_strHeaderText = text;
+}
+
+void CLumarcDlg::SetAlarmChannelText(const std::string& text) {
+    std::lock_guard<std::mutex> lock(m_statusLock);
+    m_strAlarmChannel = text;
+}
+
+void CLumarcDlg::InvalidateWindow() {
+    QPointer<CLumarcDlg> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->update();
+        },
+        Qt::QueuedConnection);
+}

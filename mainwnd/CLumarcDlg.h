@@ -1,0 +1,163 @@
+// The main viewing window: a skinned, borderless, rounded window whose size
+// and button places follow the current layout row, with the title strip, the
+// channel strip, the toolbar, the status line and the fold-out key panel.
+// Worker threads reach it through its window handle (posted messages) and
+// through the main-window interface of the core (queued calls).
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "mainwnd/CChannelButtonBar.h"
+#include "mainwnd/CToolButtonSet.h"
+#include "mainwnd/CVtxButton.h"
+#include "mainwnd/ShellHost.h"
+#include "platform/WinTypes.h"
+#include "platform/WindowMessage.h"
+
+class MainWindowAdapter;
+
+class CLumarcDlg : public QDialog, public ShellHost {
+    Q_OBJECT
+  public:
+    explicit CLumarcDlg(QWidget* parent = nullptr);
+    ~CLumarcDlg() override;
+
+    // Runs the initialisation and then the window modally. An initialisation
+    // that stops early shows why and returns Rejected without showing an
+    // empty window.
+    int DoModal();
+    // The initialisation; TRUE when it ran to the end. Runs once.
+    BOOL OnInitDialog();
+    bool InitDone() const { return m_fInitDone; }
+    bool InitFailed() const { return m_fInitFailed; }
+
+    // Layouts and skins.
+    BOOL LoadPanelSkinNVga();
+    BOOL LoadPanelSkinNQvga();
+    BOOL LoadPanelSkinPVga();
+    BOOL LoadPanelSkinPQvga();
+    // From a worker thread the switch is queued to the interface thread.
+    BOOL SwitchLayoutNVga();
+    BOOL SwitchLayoutNQvga();
+    BOOL SwitchLayoutPVga();
+    BOOL SwitchLayoutPQvga();
+    BOOL RepositionControls();
+    BOOL LoadBackgroundBitmaps();
+    BOOL CreateTitleButtons(WORD layoutIndex, BOOL load);
+
+    // Seams filled by the live-view work: picture drawing, relayout after a
+    // device change, status text.
+    virtual void DrawVideoFrame();
+    virtual void ChangeItemPositionForDeviceModified() override;
+    virtual void SetStatusText(const std::string& text);
+    std::string StatusText() const;
+    void SetHeaderText(const std::string& text);
+    void SetAlarmChannelText(const std::string& text);
+    // Repaints the whole window (queued from a worker thread).
+    void InvalidateWindow();
+
+    // The command of a button or menu item.
+    virtual void OnCommand(int id);
+    // A system command: code 0x10 (after masking with 0xFFF0) opens the about box.
+    void OnSysCommand(UINT code);
+
+    // ShellHost
+    QWidget* HostWidget() override { return this; }
+    CVtxButton* ChannelButton(int index) override { return &m_btnChannel[index]; }
+    CVtxButton* ToolButton(int index) override { return &m_btnTool[index]; }
+    CVtxButton* KeyButton(int slot) override { return &m_btnKey[slot]; }
+    std::string ProductId() const override;
+    bool IsMultiChannel() const override;
+    int ResolutionIndex() const override;
+    unsigned LayoutIndex() const override;
+    unsigned UserLevelIndex() const override;
+    BYTE SelectedChannelSetting() const override;
+    void StoreSelectedChannelSetting(BYTE channel) override;
+    CControlDeviceList& ControlDevices() override;
+    bool SendSetChannelRequest(BYTE channel) override;
+
+    // State for the other parts of the window and for checks.
+    CChannelButtonBar m_ChannelButtonBar;
+    CToolButtonSet m_ToolButtonSet;
+    platform::WindowHandle Handle() const { return m_hWnd; }
+    const QImage& Background(int slot) const { return m_hBgBitmap[slot]; }
+    const QImage& BackgroundEx(int slot) const { return m_hBgExBitmap[slot]; }
+    const QImage& StatusBar(int slot) const { return m_hStatusBarBitmap[slot]; }
+    const QRegion& WindowRegion() const { return m_rgnWindow; }
+    void SetPanelOpen(BOOL open) { m_fPanelOpen = open; }
+
+    // Members in the order of the window's record.
+    BOOL m_fFullScreen = FALSE;
+    BOOL m_fFullScreenInit = FALSE;
+    std::string m_strHeaderText;
+    std::string m_strAlarmChannel;
+    QRect m_rcFullScreen;
+    bool m_pToolTip = false; // the window's tool tips are active
+    QImage m_hBgBitmap[6];
+    QImage m_hBgExBitmap[6];
+    QImage m_hStatusBarBitmap[6];
+    QImage m_hOnlineIconBitmap;
+    QImage m_hAlarmIconBitmap;
+    std::atomic<BOOL> m_fPanelOpen{FALSE};
+    CVtxButton m_btnTitle[4];
+    CVtxButton m_btnChannel[19];
+    CVtxButton m_btnKey[68];
+    CVtxButton m_btnTool[10];
+    std::recursive_mutex m_csLayout;
+    bool m_fLayoutLockReady = false;
+    CVtxButton m_btnPanelUp;
+    CVtxButton m_btnPanelDown;
+    CVtxButton m_btnPower;
+    QIcon* m_hIcon = nullptr;
+
+  protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void reject() override; // Escape and cancel leave the window open
+    // A posted user message (WM_USER + n); the live-view work handles them.
+    virtual void OnWindowMessage(int message, uintptr_t wParam, intptr_t lParam);
+
+  private:
+    BOOL LoadPanelSkin(int skin);
+    BOOL SwitchLayout(int skin);
+    void LoadPanelButtons(int skin);
+    void SetRoundRegion(const QRect& rect, int ellipse);
+    BOOL RunInitialisation();
+    // R.E.T.R. state of the device: the alarm-record setting and key 8331.
+    void OnRetrStateChanged(BYTE heldState, bool changed);
+    // Seams of the picture pipeline and the camera toolbar.
+    void SetNewFrameHeader(bool newHeader);
+    void InitConnectVideoMode();
+    void StartFrameTimer();
+    void CreateCameraZoomToolbar();
+    void AllocateFullScreenBuffer();
+    void ConnectButton(CVtxButton& button);
+    bool OnInterfaceThread() const;
+    // Session values the layouts read (the system object and settings record).
+    bool TurboOn() const;
+    int ImageResolutionSetting() const;
+    WORD UserLevelValue() const;
+    BYTE CurrentDeviceType();
+    // The system-object fields the constructor and destructor set.
+    void ResetSessionWindowFields();
+    void ReleaseSessionWindowFields();
+
+    platform::WindowHandle m_hWnd = 0;
+    std::unique_ptr<MainWindowAdapter> m_adapter;
+    unsigned m_uInitFailMessage = 0;
+    QRegion m_rgnWindow;
+    mutable std::mutex m_statusLock;
+    std::string m_strStatus;
+    bool m_fInitDone = false;
+    bool m_fInitFailed = false;
+    bool m_fInitStarted = false;
+};

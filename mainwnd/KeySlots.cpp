@@ -1,0 +1,57 @@
+#include "mainwnd/KeySlots.h"
+
+#include <atomic>
+
+#if __has_include("mainwnd/DeviceKeyLayout.h")
+#include "mainwnd/DeviceKeyLayout.h"
+#define QUENNET_HAVE_KEY_LAYOUT 1
+#endif
+
+namespace {
+// Slots removed by the initialisation, one bit per slot.
+std::atomic<uint64_t> g_cleared[kDeviceTypeSlots][2];
+
+[[maybe_unused]] bool Cleared(int type, int slot) {
+    return (g_cleared[type][slot / 64].load() >> (slot % 64)) & 1;
+}
+bool Valid(int type, int slot) {
+    return type >= 0 && type < kDeviceTypeSlots && slot >= 0 && slot < kKeySlotCount;
+}
+} // namespace
+
+KeySlot GetKeySlot(int type, int slot) {
+    KeySlot k;
+    if (!Valid(type, slot))
+        return k;
+#ifdef QUENNET_HAVE_KEY_LAYOUT
+    const auto& key = g_DeviceKeyLayout[size_t(type)].key[size_t(slot)];
+    k.wFlags = Cleared(type, slot) ? 0 : key.wFlags;
+    k.wCommandID = key.wCommandID;
+    k.wCommandID2 = key.wCommandID2;
+    k.byKind = key.byKind;
+    for (int c = 0; c < 4; ++c)
+        k.rcLayout[c] = {int(key.rcLayout[c].left), int(key.rcLayout[c].top), int(key.rcLayout[c].right),
+                         int(key.rcLayout[c].bottom)};
+    for (size_t i = 0; i < 12; ++i)
+        if (!key.lpszBitmap[i].empty())
+            k.names[i] = "BMP\\" + std::string(key.lpszBitmap[i]);
+#endif
+    return k;
+}
+
+WORD GetKeySlotFlags(int type, int slot) {
+    return GetKeySlot(type, slot).wFlags;
+}
+
+void ClearKeySlotFlags(int type, int slot) {
+    if (Valid(type, slot))
+        g_cleared[type][slot / 64].fetch_or(uint64_t(1) << (slot % 64));
+}
+
+int GetDeviceTypeFlags(int type) {
+#ifdef QUENNET_HAVE_KEY_LAYOUT
+    if (type >= 0 && type < kDeviceTypeSlots)
+        return g_DeviceKeyLayout[size_t(type)].iFlags;
+#endif
+    return type == 0 ? 3 : 0;
+}

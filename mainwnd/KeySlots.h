@@ -1,0 +1,29 @@
+// The main window's view of the key-layout table: a slot's flags (with the
+// slots the initialisation removes for the run), rectangles, ids, style and
+// image names.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "mainwnd/WinRect.h"
+#include "platform/WinTypes.h"
+
+constexpr int kKeySlotCount = 68;
+constexpr int kDeviceTypeSlots = 26;
+
+struct KeySlot {
+    WORD wFlags = 0;
+    WORD wCommandID = 0;
+    WORD wCommandID2 = 0;
+    BYTE byKind = 0;
+    WinRect rcLayout[4];
+    std::array<std::string, 12> names; // "BMP\\..." file names, empty when none
+};
+
+KeySlot GetKeySlot(int type, int slot);
+WORD GetKeySlotFlags(int type, int slot);
+// Clears a slot's flags for the rest of the run (the key leaves that type's panel).
+void ClearKeySlotFlags(int type, int slot);
+// The type's layout flags (bit value 2: no key panel).
+int GetDeviceTypeFlags(int type);

@@ -29,6 +29,7 @@
 #include "core/CDebugTrace.h"
 #include "core/CSettingRecord.h"
 
+struct CtrlDevice_Struct;
 class MainWindowInterface;
 class MySystemDialog;
 
@@ -219,8 +220,10 @@ struct App_Struct {
     std::atomic<BOOL> f_Turbo{FALSE};
     std::atomic<BOOL> f_PresetMode{FALSE};
 
-    // The device-key file's records are kept by the device-key file itself
-    // (mainwnd/CtrlFile.h) and freed by the program's shut-down.
+    // The device-key file's records (read by mainwnd/CtrlFile.h at start-up,
+    // read-only afterwards).
+    int i_CtrlDeviceCount = 0;
+    std::shared_ptr<CtrlDevice_Struct[]> lp_CtrlDeviceRecords;
 
     // ---- Main window objects ----
     // >>> main window members: C_ControlD (CControlDeviceList),

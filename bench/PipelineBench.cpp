@@ -64,7 +64,8 @@ void BM_BareDecode(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const auto& j = jpegs[i++ % jpegs.size()];
-        tjDecompress2(h, j.data(), j.size(), picture.data(), size.w, size.w * 3, size.h, TJPF_BGR, TJFLAG_BOTTOMUP);
+        tjDecompress2(h, j.data(), j.size(), picture.data(), size.w, size.w * 3, size.h, TJPF_BGR,
+                      TJFLAG_BOTTOMUP);
         benchmark::DoNotOptimize(picture.data());
         ++frames;
     }
@@ -76,7 +77,7 @@ void BM_BareDecode(benchmark::State& state) {
 
 // One session of the real pipeline threads against the loopback source.
 class PipelineSession {
-public:
+  public:
     PipelineSession(uint16_t port, bool record) {
         NewSystemObject();
         SetLoginThreadTable(&PipelineLoginThreadTable());
@@ -115,7 +116,7 @@ public:
         return true;
     }
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 
@@ -148,8 +149,12 @@ void RunPipeline(benchmark::State& state, const char* mode, bool record) {
     g_fps[Key(mode, size)] = double(frames) / secs;
 }
 
-void BM_Pipeline(benchmark::State& state) { RunPipeline(state, "pipeline", false); }
-void BM_PipelineRecording(benchmark::State& state) { RunPipeline(state, "recording", true); }
+void BM_Pipeline(benchmark::State& state) {
+    RunPipeline(state, "pipeline", false);
+}
+void BM_PipelineRecording(benchmark::State& state) {
+    RunPipeline(state, "recording", true);
+}
 
 BENCHMARK(BM_BareDecode)->DenseRange(0, 2)->MinTime(1.0);
 BENCHMARK(BM_Pipeline)->DenseRange(0, 2)->UseManualTime()->Iterations(10);
@@ -167,8 +172,9 @@ void MemoryOverTenThousandFrames() {
     if (!session.WaitShown(10000))
         return;
     const long at10000 = ResidentKiB();
-    std::printf("resident memory, recording %dx%d: %ld KiB after 1,000 frames, %ld KiB after 10,000 (%+ld KiB)\n",
-                size.w, size.h, at1000, at10000, at10000 - at1000);
+    std::printf(
+        "resident memory, recording %dx%d: %ld KiB after 1,000 frames, %ld KiB after 10,000 (%+ld KiB)\n",
+        size.w, size.h, at1000, at10000, at10000 - at1000);
 }
 
 } // namespace
@@ -177,11 +183,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n%-22s %10s %10s %10s %10s %10s\n", "size", "decode", "pipeline", "ratio", "recording", "ratio");
+    std::printf("\n%-22s %10s %10s %10s %10s %10s\n", "size", "decode", "pipeline", "ratio", "recording",
+                "ratio");
     for (const Size& s : kSizes) {
-        const double a = g_fps[Key("decode", s)], b = g_fps[Key("pipeline", s)], c = g_fps[Key("recording", s)];
-        std::printf("%-22s %10.0f %10.0f %10.2f %10.0f %10.2f\n", (std::to_string(s.w) + "x" + std::to_string(s.h)).c_str(),
-                    a, b, a > 0 ? b / a : 0.0, c, a > 0 ? c / a : 0.0);
+        const double a = g_fps[Key("decode", s)], b = g_fps[Key("pipeline", s)],
+                     c = g_fps[Key("recording", s)];
+        std::printf("%-22s %10.0f %10.0f %10.2f %10.0f %10.2f\n",
+                    (std::to_string(s.w) + "x" + std::to_string(s.h)).c_str(), a, b, a > 0 ? b / a : 0.0, c,
+                    a > 0 ? c / a : 0.0);
     }
     MemoryOverTenThousandFrames();
     return 0;

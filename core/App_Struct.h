@@ -31,6 +31,7 @@
 #include "core/CSettingRecord.h"
 
 class MainWindowInterface;
+struct CtrlDevice_Struct;
 class MySystemDialog;
 
 constexpr DWORD kSocketSlotSize = 102400;
@@ -220,8 +221,10 @@ struct App_Struct {
     std::atomic<BOOL> f_Turbo{FALSE};
     std::atomic<BOOL> f_PresetMode{FALSE};
 
-    // The device-key file's records are kept by the device-key file itself
-    // (mainwnd/CtrlFile.h) and freed by the program's shut-down.
+    // ---- Device-key file (read once at start-up, read-only afterwards) ----
+    // The device-key file (mainwnd/CtrlFile.h) keeps the records and shares them here.
+    int i_CtrlDeviceCount = 0;
+    std::shared_ptr<CtrlDevice_Struct[]> lp_CtrlDeviceRecords;
 
     // ---- Main window objects ----
     // >>> main window members: m_ChannelButtonBar (CChannelButtonBar),

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <thread>
 
 #include "WidgetTestApp.h"
 #include "core/App_Struct.h"
 #include "core/CCGIRequest.h"
 #include "core/CGICommandTable.h"
 #include "core/LoginReply.h"
+#include "core/PipelineHooks.h"
 #include "core/QuiloSendCommand.h"
 #include "core/ReplyKeys.h"
 #include "core/SessionGlobals.h"
@@ -233,6 +235,32 @@ TEST_F(MainWindowInitTest, RecordersBefore1078LoseThePlaybackSearchKey) {
         device->Stop();
         RestoreKeySlotFlags();
     }
+}
+
+TEST_F(MainWindowInitTest, ThePipelineSwitchesTheSkinAndPagesTheStripFromItsThread) {
+    StartDevice("K87R");
+    ASSERT_TRUE(Window().OnInitDialog());
+    std::thread compose([&] {
+        app->b_ResolutionIndex = 1;
+        app->w_LayoutIndex = 1;
+        const PipelineHooks hooks = GetPipelineHooks();
+        hooks.switchSkin(SkinSwitch::NQvga);
+        hooks.repositionChannelButtons();
+        hooks.selectChannel(2);
+    });
+    compose.join();
+    mainwnd_test::ProcessEvents();
+    EXPECT_EQ(Window().size(), QSize(370, 366));
+    EXPECT_EQ(Window().m_btnTitle[2].geometry().left(), 345);
+    EXPECT_EQ(Window().m_btnTool[6].geometry(), QRect(336, 35, 26, 26));
+    // QVGA: DVR and channels 1-3, then the right arrow.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(Window().m_btnChannel[i].isHidden()) << i;
+    EXPECT_TRUE(Window().m_btnChannel[4].isHidden());
+    EXPECT_FALSE(Window().m_btnChannel[18].isHidden());
+    EXPECT_EQ(Window().m_ChannelButtonBar.Selected(), 2);
+    EXPECT_EQ(Window().m_btnChannel[2].ImageIndex(), 0);
+    EXPECT_EQ(app->CSettingINI.m_bSelectedChannel, 2);
 }
 
 TEST_F(MainWindowInitTest, NoDeviceInformationShowsWhyAndDoesNotOpen) {

@@ -1,9 +1,13 @@
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -273,6 +277,40 @@ TEST_F(MainWindowInitTest, NoDeviceInformationShowsWhyAndDoesNotOpen) {
     EXPECT_EQ(WaitForHandle(app->h_StartToGetJpegImageEvent, 0), platform::WAIT_TIMEOUT);
     m_window.reset(); // the destructor copes with the early stop
     EXPECT_EQ(app->lp_MainDialog.load(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// With QUENNET_SCREENSHOT set to a file name prefix (under a real display such
+// as Xvfb), shows the window connected to the simulator and saves the screen,
+// folded and unfolded.
+TEST_F(MainWindowInitTest, ScreenshotUnderADisplay) {
+    const char* prefix = std::getenv("QUENNET_SCREENSHOT");
+    if (!prefix)
+        GTEST_SKIP() << "QUENNET_SCREENSHOT not set";
+    StartDevice("K87R");
+    app->CSettingINI.m_strServerName = "127.0.0.1";
+    ASSERT_TRUE(Window().OnInitDialog());
+    Window().move(20, 20);
+    Window().show();
+    for (int i = 0; i < 20; ++i) {
+        mainwnd_test::ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->grabWindow(0).save(QString(prefix) + "-folded.png"));
+    Window().SetPanelOpen(TRUE);
+    Window().m_btnPanelUp.hide();
+    Window().m_btnPanelDown.show();
+    Window().RepositionControls();
+    for (int i = 0; i < 20; ++i) {
+        mainwnd_test::ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(screen->grabWindow(0).save(QString(prefix) + "-unfolded.png"));
 }
 
 } // namespace

@@ -30,8 +30,8 @@
 #include "core/CDebugTrace.h"
 #include "core/CSettingRecord.h"
 
-class MainWindowInterface;
 struct CtrlDevice_Struct;
+class MainWindowInterface;
 class MySystemDialog;
 
 constexpr DWORD kSocketSlotSize = 102400;
@@ -221,8 +221,8 @@ struct App_Struct {
     std::atomic<BOOL> f_Turbo{FALSE};
     std::atomic<BOOL> f_PresetMode{FALSE};
 
-    // ---- Device-key file (read once at start-up, read-only afterwards) ----
-    // The device-key file (mainwnd/CtrlFile.h) keeps the records and shares them here.
+    // The device-key file's records (read by mainwnd/CtrlFile.h at start-up,
+    // read-only afterwards).
     int i_CtrlDeviceCount = 0;
     std::shared_ptr<CtrlDevice_Struct[]> lp_CtrlDeviceRecords;
 

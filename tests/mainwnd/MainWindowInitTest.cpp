@@ -16,7 +16,9 @@
 #include "core/App_Struct.h"
 #include "core/CCGIRequest.h"
 #include "core/CGICommandTable.h"
+#include "core/KernelChannel.h"
 #include "core/LoginReply.h"
+#include "core/LoginResource.h"
 #include "core/PipelineHooks.h"
 #include "core/QuiloSendCommand.h"
 #include "core/ReplyKeys.h"
@@ -292,10 +294,15 @@ TEST_F(MainWindowInitTest, ScreenshotUnderADisplay) {
         GTEST_SKIP() << "QUENNET_SCREENSHOT not set";
     StartDevice("K87R");
     app->CSettingINI.m_strServerName = "127.0.0.1";
+    // The whole session: kernel thread and video threads draw the live picture.
+    ASSERT_TRUE(AllocateSystemBuffer());
+    ASSERT_TRUE(InitialSemaphore());
+    ASSERT_TRUE(InitProcessResource());
+    ASSERT_TRUE(InitLoginResource());
     ASSERT_TRUE(Window().OnInitDialog());
     Window().move(20, 20);
     Window().show();
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 60; ++i) {
         mainwnd_test::ProcessEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -311,6 +318,10 @@ TEST_F(MainWindowInitTest, ScreenshotUnderADisplay) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(screen->grabWindow(0).save(QString(prefix) + "-unfolded.png"));
+    ExitLoginResource();
+    ExitProcessResource();
+    FreeSystemBuffer();
+    ReleaseSemaphoreResource();
 }
 
 } // namespace

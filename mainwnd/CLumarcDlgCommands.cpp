@@ -146,7 +146,9 @@ void CLumarcDlg::OnRecord() {
     std::string record, recording;
     LoadStringPair(1005, record, recording);
     CVtxButton* button = ToolButtonById(1005);
-    if (!app->m_UserRecord.m_fUserRecording.load()) {
+    // A file just opened counts as recording before the recorder thread has
+    // taken it up, so a quick second press stops it instead of opening another.
+    if (!app->m_UserRecord.m_fUserRecording.load() && !app->m_UserRecord.m_Writer.IsOpen()) {
         std::string folder = app->CSettingINI.m_strRecordPath;
         if (!app->m_UserRecord.StartRecord(folder)) {
             app->m_UserRecord.m_fUserRecording = FALSE;

@@ -66,6 +66,12 @@ CVtxButton* CLumarcDlg::ToolButtonById(int controlId) {
     return nullptr;
 }
 
+const std::string& CLumarcDlg::SoundDevice() {
+    if (m_strSoundDevice.empty())
+        m_strSoundDevice = CAlarmSoundPlayer::SoundDeviceSetting();
+    return m_strSoundDevice;
+}
+
 bool CLumarcDlg::OnMainCommand(int id) {
     switch (id) {
     case 999:
@@ -328,7 +334,7 @@ void CLumarcDlg::OnWindowMessage(int message, uintptr_t wParam, intptr_t lParam)
     switch (message) {
     case WM_POSTALARMAUDIO:
         if (app)
-            CAlarmSoundPlayer::OnPostAlarmAudio(*app, lParam, m_strSoundDevice);
+            CAlarmSoundPlayer::OnPostAlarmAudio(*app, lParam, SoundDevice());
         break;
     case WM_POSTRECORDIMAGE:
         if (CVtxButton* b = ToolButtonById(1005))
@@ -481,7 +487,7 @@ BOOL CLumarcDlg::DestroyWindow() {
         app->m_AlarmRecord.Terminate();
         app->m_UserRecord.StopRecord();
         app->m_SchRecord.StopRecord();
-        CAlarmSoundPlayer::OnPostAlarmAudio(*app, CAlarmSoundPlayer::kStopCode, m_strSoundDevice);
+        CAlarmSoundPlayer::OnPostAlarmAudio(*app, CAlarmSoundPlayer::kStopCode, SoundDevice());
         ExitLoginResource();
         ExitProcessResource();
         app->CSettingINI.Save();

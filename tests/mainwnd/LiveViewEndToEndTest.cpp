@@ -229,3 +229,86 @@ TEST(LiveViewEndToEnd, PicturesCommandsAlarmSoundAndClose) {
     device.Stop();
     platform::SetMessageBoxHandler(previousBox);
 }
+
+TEST(LiveViewEndToEnd, TheInitialisedWindowFollowsAResolutionSwitch) {
+    testsupport::TempProgramFolder home;
+    auto previousBox =
+        platform::SetMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
+            ADD_FAILURE() << "message box: " << text;
+            return int(platform::IDOK);
+        });
+    sim::SimOptions options;
+    options.model = "K87R";
+    options.fps = 30;
+    sim::DeviceSimulator device(options);
+    std::string error;
+    ASSERT_TRUE(device.Start(&error)) << error;
+    ASSERT_TRUE(NewSystemObject());
+    SetLoginThreadTable(&PipelineLoginThreadTable());
+    ASSERT_TRUE(AllocateSystemBuffer());
+    InitialSemaphore();
+    ASSERT_TRUE(InitProcessResource());
+    App_Struct* app = g_lpApp;
+    g_strLocalIPAddress = "127.0.0.1";
+    SetServerTarget("127.0.0.1", device.Port());
+    {
+        CCGIRequest login(CGI_LOGIN);
+        login.AddParameter("Username", "admin");
+        login.AddParameter("Password", "1234");
+        BYTE reply[1024] = {};
+        DWORD length = sizeof reply;
+        ASSERT_TRUE(QuiloSendCommand(0, login.GetBuffer(), login.GetLength(), nullptr, 0, nullptr, 0, reply,
+                                     &length, 15, 15, 0));
+        StoreLoginReply(ParseLoginReply(std::string_view(reinterpret_cast<const char*>(reply), length)));
+    }
+    app->str_ProductID = "K87R";
+    app->str_FWVersion = device.State().Firmware();
+    app->CSettingINI.m_iImageResolution = 1; // the small picture first
+    ASSERT_TRUE(InitLoginResource());
+    {
+        CLumarcDlg dlg;
+        ASSERT_TRUE(dlg.OnInitDialog());
+        // The video-mode mapper's layout switch, as the window hands it to the pipeline.
+        PipelineHooks hooks = GetPipelineHooks();
+        if (!hooks.switchSkin)
+            hooks.switchSkin = [&dlg](SkinSwitch skin) {
+                switch (skin) {
+                case SkinSwitch::NVga:
+                    dlg.SwitchLayoutNVga();
+                    break;
+                case SkinSwitch::NQvga:
+                    dlg.SwitchLayoutNQvga();
+                    break;
+                case SkinSwitch::PVga:
+                    dlg.SwitchLayoutPVga();
+                    break;
+                case SkinSwitch::PQvga:
+                    dlg.SwitchLayoutPQvga();
+                    break;
+                case SkinSwitch::None:
+                    break;
+                }
+            };
+        SetPipelineHooks(hooks);
+        dlg.show();
+        ASSERT_TRUE(PumpUntil([&] { return app->dw_ShownFrames.load() >= 5; }, 20000));
+        ASSERT_TRUE(PumpUntil([&] { return dlg.width() == 370; }, 5000)) << dlg.width();
+        dlg.OnCommand(1007);
+        EXPECT_EQ(app->CSettingINI.m_iImageResolution, 0);
+        EXPECT_TRUE(PumpUntil([&] { return dlg.width() == 722 && app->w_ImageWidth.load() == 640; }, 10000))
+            << "window " << dlg.width() << " picture " << app->w_ImageWidth.load() << " layout "
+            << app->w_LayoutIndex.load();
+        // The picture is drawn doubled into the large layout's video rectangle.
+        ASSERT_TRUE(PumpUntil([&] { return dlg.VideoDrawer().Render().Newest().height() == 456; }, 5000));
+        EXPECT_TRUE(dlg.DestroyWindow());
+        EXPECT_TRUE(home.Exists("Setting.ini"));
+    }
+    SetPipelineHooks({});
+    FreeSystemBuffer();
+    ReleaseSemaphoreResource();
+    DeleteSystemObject();
+    SetLoginThreadTable(nullptr);
+    ClearSessionID();
+    device.Stop();
+    platform::SetMessageBoxHandler(previousBox);
+}

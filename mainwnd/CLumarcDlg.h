@@ -94,8 +94,10 @@ class CLumarcDlg : public QDialog, public ShellHost {
     // Sets the alarm-channel text and repaints the indicator when it changed.
     void UpdateAlarmChannelText(const std::string& text);
     CVideoFrameDrawer& VideoDrawer() { return m_VideoDrawer; }
-    // The ALSA device of the alarm sound ("Alarm Sound Device" in "Setting.ini").
+    // The ALSA device of the alarm sound ("Alarm Sound Device" in "Setting.ini",
+    // read at the first alarm when not set before).
     std::string m_strSoundDevice;
+    const std::string& SoundDevice();
     // A system command: code 0x10 (after masking with 0xFFF0) opens the about box.
     void OnSysCommand(UINT code);
 

@@ -66,6 +66,12 @@ CVtxButton* CLumarcDlg::ToolButtonById(int controlId) {
     return nullptr;
 }
 
+const std::string& CLumarcDlg::SoundDevice() {
+    if (m_strSoundDevice.empty())
+        m_strSoundDevice = CAlarmSoundPlayer::SoundDeviceSetting();
+    return m_strSoundDevice;
+}
+
 bool CLumarcDlg::OnMainCommand(int id) {
     switch (id) {
     case 999:
@@ -146,7 +152,9 @@ void CLumarcDlg::OnRecord() {
     std::string record, recording;
     LoadStringPair(1005, record, recording);
     CVtxButton* button = ToolButtonById(1005);
-    if (!app->m_UserRecord.m_fUserRecording.load()) {
+    // A file just opened counts as recording before the recorder thread has
+    // taken it up, so a quick second press stops it instead of opening another.
+    if (!app->m_UserRecord.m_fUserRecording.load() && !app->m_UserRecord.m_Writer.IsOpen()) {
         std::string folder = app->CSettingINI.m_strRecordPath;
         if (!app->m_UserRecord.StartRecord(folder)) {
             app->m_UserRecord.m_fUserRecording = FALSE;
@@ -326,7 +334,7 @@ void CLumarcDlg::OnWindowMessage(int message, uintptr_t wParam, intptr_t lParam)
     switch (message) {
     case WM_POSTALARMAUDIO:
         if (app)
-            CAlarmSoundPlayer::OnPostAlarmAudio(*app, lParam, m_strSoundDevice);
+            CAlarmSoundPlayer::OnPostAlarmAudio(*app, lParam, SoundDevice());
         break;
     case WM_POSTRECORDIMAGE:
         if (CVtxButton* b = ToolButtonById(1005))
@@ -479,7 +487,7 @@ BOOL CLumarcDlg::DestroyWindow() {
         app->m_AlarmRecord.Terminate();
         app->m_UserRecord.StopRecord();
         app->m_SchRecord.StopRecord();
-        CAlarmSoundPlayer::OnPostAlarmAudio(*app, CAlarmSoundPlayer::kStopCode, m_strSoundDevice);
+        CAlarmSoundPlayer::OnPostAlarmAudio(*app, CAlarmSoundPlayer::kStopCode, SoundDevice());
         ExitLoginResource();
         ExitProcessResource();
         app->CSettingINI.Save();

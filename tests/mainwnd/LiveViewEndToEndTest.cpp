@@ -1,0 +1,314 @@
+// The live view end to end: the simulated device on loopback streams to the
+// real pipeline threads, the kernel thread draws into the main window under
+// the offscreen platform, and the window's commands act on the stream.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "WidgetTestApp.h"
+#include "core/App_Struct.h"
+#include "core/CCGIRequest.h"
+#include "core/CGICommandTable.h"
+#include "core/KernelChannel.h"
+#include "core/LoginReply.h"
+#include "core/LoginResource.h"
+#include "core/LoginThreads.h"
+#include "core/MainWindowInterface.h"
+#include "core/PipelineGlue.h"
+#include "core/PipelineHooks.h"
+#include "core/QuiloSendCommand.h"
+#include "core/SessionGlobals.h"
+#include "core/SystemObject.h"
+#include "mainwnd/CLumarcDlg.h"
+#include "mainwnd/LayoutGeometry.h"
+#include "platform/MessageBox.h"
+#include "sim/DeviceSimulator.h"
+#include "sim/TestPicture.h"
+#include "support/TempProgramFolder.h"
+
+namespace {
+
+// What the core asks of the main window, passed on to the window.
+class WindowAdapter : public MainWindowInterface {
+  public:
+    explicit WindowAdapter(CLumarcDlg& dlg) : m_dlg(dlg) {}
+    void SetStatusText(const std::string& text) override { m_dlg.SetStatusText(text); }
+    void ClearHeaderText() override { m_dlg.SetHeaderText({}); }
+    void ClearAlarmChannelText() override { m_dlg.SetAlarmChannelText({}); }
+    void DrawVideoFrame() override { m_dlg.DrawVideoFrame(); }
+    void SetToolButtonState(DWORD mask, int image) override {
+        m_dlg.m_ToolButtonSet.SetButtonState(mask, BYTE(image));
+    }
+    void ChangeItemPositionForDeviceModified() override { m_dlg.ChangeItemPositionForDeviceModified(); }
+    void RepositionControls() override { m_dlg.RepositionControls(); }
+    void InvalidateWindow() override { m_dlg.InvalidateWindow(); }
+    void BeginLinkedDeviceRefresh() override {}
+    void ApplyLinkedDevices(const LinkedDeviceList&) override {}
+
+  private:
+    CLumarcDlg& m_dlg;
+};
+
+std::string WaveFile(size_t dataBytes) {
+    std::string w = "RIFF";
+    auto u32 = [&w](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            w += char((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&w](uint16_t v) {
+        w += char(v & 0xFF);
+        w += char(v >> 8);
+    };
+    u32(uint32_t(36 + dataBytes));
+    w += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    w += "data";
+    u32(uint32_t(dataBytes));
+    w.append(dataBytes, char(0x80));
+    return w;
+}
+
+bool Near(QRgb p, const uint8_t* c) {
+    return std::abs(qRed(p) - c[0]) <= 12 && std::abs(qGreen(p) - c[1]) <= 12 &&
+           std::abs(qBlue(p) - c[2]) <= 12;
+}
+
+// Pumps the window's events until done() or the time-out; runs watch() on every round.
+bool PumpUntil(const std::function<bool()>& done, int ms, const std::function<void()>& watch = {}) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        QApplication::processEvents();
+        if (watch)
+            watch();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+} // namespace
+
+TEST(LiveViewEndToEnd, PicturesCommandsAlarmSoundAndClose) {
+    testsupport::TempProgramFolder home;
+    home.Write("alarm.wav", WaveFile(4000));
+    auto previousBox =
+        platform::SetMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
+            ADD_FAILURE() << "message box: " << text;
+            return int(platform::IDOK);
+        });
+    sim::SimOptions options;
+    options.model = "K87R";
+    options.fps = 30;
+    options.events.push_back({sim::EventKind::Alarm, 0x0004, 45, 75});
+    sim::DeviceSimulator device(options);
+    std::string error;
+    ASSERT_TRUE(device.Start(&error)) << error;
+
+    ASSERT_TRUE(NewSystemObject());
+    SetLoginThreadTable(&PipelineLoginThreadTable());
+    ASSERT_TRUE(AllocateSystemBuffer());
+    InitialSemaphore();
+    ASSERT_TRUE(InitProcessResource());
+    App_Struct* app = g_lpApp;
+    g_strLocalIPAddress = "127.0.0.1";
+    SetServerTarget("127.0.0.1", device.Port());
+    {
+        CCGIRequest login(CGI_LOGIN);
+        login.AddParameter("Username", "admin");
+        login.AddParameter("Password", "1234");
+        BYTE reply[1024] = {};
+        DWORD length = sizeof reply;
+        ASSERT_TRUE(QuiloSendCommand(0, login.GetBuffer(), login.GetLength(), nullptr, 0, nullptr, 0, reply,
+                                     &length, 15, 15, 0));
+        StoreLoginReply(ParseLoginReply(std::string_view(reinterpret_cast<const char*>(reply), length)));
+    }
+    app->str_ProductID = "K87R";
+    app->str_FWVersion = device.State().Firmware();
+    const QString shots = QString::fromStdString(home.File("shots"));
+    const QString records = QString::fromStdString(home.File("records"));
+    QDir().mkpath(shots);
+    QDir().mkpath(records);
+    app->CSettingINI.m_strSnapshotPath = shots.toStdString();
+    app->CSettingINI.m_strRecordPath = records.toStdString();
+    app->CSettingINI.m_strTriggerWavPath.clear();
+    app->CSettingINI.m_bAlarmTriggerRecord = 1; // alarms sound and record
+    PipelineHooks hooks;
+    hooks.hasDvrDevice = [] { return true; }; // the DVR sounds its alarms
+    SetPipelineHooks(hooks);
+    ASSERT_TRUE(InitLoginResource());
+
+    {
+        CLumarcDlg dlg;
+        WindowAdapter adapter(dlg);
+        dlg.m_strSoundDevice = "null";
+        const platform::WindowHandle handle = platform::RegisterWindow(&dlg);
+        app->h_MainDialogHandle = handle;
+        app->lp_MainDialog = &adapter;
+        dlg.resize(722, 608);
+        dlg.show();
+        SetEvent(app->h_StartToGetJpegImageEvent);
+
+        bool soundStarted = false, soundStoppedAfterStart = false;
+        auto watchSound = [&] {
+            if (app->f_AlarmSoundPlaying.load() && app->h_PlayAudioWavThread)
+                soundStarted = true;
+            if (soundStarted && !app->f_AlarmSoundPlaying.load())
+                soundStoppedAfterStart = true;
+        };
+        ASSERT_TRUE(PumpUntil([&] { return app->dw_ShownFrames.load() >= 10; }, 20000, watchSound));
+
+        // The picture at the video rectangle: the device's four quadrants.
+        const WinRect video = LayoutRow(dlg.LayoutIndex()).rcVideo.ToWinRect();
+        const int w = app->w_ImageWidth.load(), h = app->w_ImageHeight.load();
+        const int shownH = w >= 640 && 2 * h <= 576 ? 2 * h : h;
+        PumpUntil([] { return false; }, 100, watchSound);
+        QImage shot = dlg.grab().toImage();
+        EXPECT_TRUE(Near(shot.pixel(video.left + 4, video.top + 4), sim::kQuadrantColours[0]));
+        EXPECT_TRUE(Near(shot.pixel(video.left + w - 5, video.top + 4), sim::kQuadrantColours[1]));
+        EXPECT_TRUE(Near(shot.pixel(video.left + 4, video.top + shownH - 5), sim::kQuadrantColours[2]));
+        EXPECT_TRUE(Near(shot.pixel(video.left + w - 5, video.top + shownH - 5), sim::kQuadrantColours[3]));
+        // The centre block's grey level follows the frame number.
+        const QPoint centre(video.left + w / 2, video.top + shownH / 2);
+        const QRgb before = shot.pixel(centre);
+        PumpUntil([] { return false; }, 300, watchSound);
+        EXPECT_NE(dlg.grab().toImage().pixel(centre), before);
+
+        // The status line shows the rates of the stream.
+        ASSERT_TRUE(PumpUntil([&] { return dlg.StatusText().rfind("FR:", 0) == 0; }, 6000, watchSound))
+            << dlg.StatusText();
+
+        // SNAPSHOT writes a decodable picture of the drawn size.
+        dlg.OnCommand(1004);
+        ASSERT_TRUE(PumpUntil([&] { return !QDir(shots).entryList({"*.jpg"}, QDir::Files).isEmpty(); }, 5000,
+                              watchSound));
+        const QImage snap(shots + "/" + QDir(shots).entryList({"*.jpg"}, QDir::Files)[0]);
+        EXPECT_EQ(snap.size(), QSize(w, shownH));
+
+        // RECORD starts and stops a recording file.
+        dlg.OnCommand(1005);
+        EXPECT_TRUE(
+            PumpUntil([&] { return app->m_UserRecord.m_fUserRecording.load() != FALSE; }, 3000, watchSound));
+        PumpUntil([] { return false; }, 600, watchSound);
+        dlg.OnCommand(1005);
+        EXPECT_FALSE(app->m_UserRecord.m_fUserRecording.load());
+        const QFileInfoList qnt = QDir(records).entryInfoList({"USER_MJPEG_*.qnt"}, QDir::Files);
+        ASSERT_EQ(qnt.size(), 1);
+        EXPECT_GT(qnt[0].size(), 80);
+
+        // The alarm of frames 45 to 75 started the sound and its end stopped it.
+        EXPECT_TRUE(PumpUntil([&] { return soundStoppedAfterStart; }, 8000, watchSound));
+        EXPECT_TRUE(soundStarted);
+        EXPECT_FALSE(app->h_PlayAudioWavThread);
+
+        // Closing ends the session and writes "Setting.ini".
+        EXPECT_TRUE(dlg.DestroyWindow());
+        EXPECT_FALSE(app->h_Process_KernelMessageThread);
+        EXPECT_TRUE(home.Exists("Setting.ini"));
+        platform::UnregisterWindow(handle);
+        app->lp_MainDialog = nullptr;
+        app->h_MainDialogHandle = 0;
+    }
+    SetPipelineHooks({});
+    FreeSystemBuffer();
+    ReleaseSemaphoreResource();
+    DeleteSystemObject();
+    SetLoginThreadTable(nullptr);
+    ClearSessionID();
+    device.Stop();
+    platform::SetMessageBoxHandler(previousBox);
+}
+
+TEST(LiveViewEndToEnd, TheInitialisedWindowFollowsAResolutionSwitch) {
+    testsupport::TempProgramFolder home;
+    auto previousBox =
+        platform::SetMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
+            ADD_FAILURE() << "message box: " << text;
+            return int(platform::IDOK);
+        });
+    sim::SimOptions options;
+    options.model = "K87R";
+    options.fps = 30;
+    sim::DeviceSimulator device(options);
+    std::string error;
+    ASSERT_TRUE(device.Start(&error)) << error;
+    ASSERT_TRUE(NewSystemObject());
+    SetLoginThreadTable(&PipelineLoginThreadTable());
+    ASSERT_TRUE(AllocateSystemBuffer());
+    InitialSemaphore();
+    ASSERT_TRUE(InitProcessResource());
+    App_Struct* app = g_lpApp;
+    g_strLocalIPAddress = "127.0.0.1";
+    SetServerTarget("127.0.0.1", device.Port());
+    {
+        CCGIRequest login(CGI_LOGIN);
+        login.AddParameter("Username", "admin");
+        login.AddParameter("Password", "1234");
+        BYTE reply[1024] = {};
+        DWORD length = sizeof reply;
+        ASSERT_TRUE(QuiloSendCommand(0, login.GetBuffer(), login.GetLength(), nullptr, 0, nullptr, 0, reply,
+                                     &length, 15, 15, 0));
+        StoreLoginReply(ParseLoginReply(std::string_view(reinterpret_cast<const char*>(reply), length)));
+    }
+    app->str_ProductID = "K87R";
+    app->str_FWVersion = device.State().Firmware();
+    app->CSettingINI.m_iImageResolution = 1; // the small picture first
+    ASSERT_TRUE(InitLoginResource());
+    {
+        CLumarcDlg dlg;
+        ASSERT_TRUE(dlg.OnInitDialog());
+        // The video-mode mapper's layout switch, as the window hands it to the pipeline.
+        PipelineHooks hooks = GetPipelineHooks();
+        if (!hooks.switchSkin)
+            hooks.switchSkin = [&dlg](SkinSwitch skin) {
+                switch (skin) {
+                case SkinSwitch::NVga:
+                    dlg.SwitchLayoutNVga();
+                    break;
+                case SkinSwitch::NQvga:
+                    dlg.SwitchLayoutNQvga();
+                    break;
+                case SkinSwitch::PVga:
+                    dlg.SwitchLayoutPVga();
+                    break;
+                case SkinSwitch::PQvga:
+                    dlg.SwitchLayoutPQvga();
+                    break;
+                case SkinSwitch::None:
+                    break;
+                }
+            };
+        SetPipelineHooks(hooks);
+        dlg.show();
+        ASSERT_TRUE(PumpUntil([&] { return app->dw_ShownFrames.load() >= 5; }, 20000));
+        ASSERT_TRUE(PumpUntil([&] { return dlg.width() == 370; }, 5000)) << dlg.width();
+        dlg.OnCommand(1007);
+        EXPECT_EQ(app->CSettingINI.m_iImageResolution, 0);
+        EXPECT_TRUE(PumpUntil([&] { return dlg.width() == 722 && app->w_ImageWidth.load() == 640; }, 10000))
+            << "window " << dlg.width() << " picture " << app->w_ImageWidth.load() << " layout "
+            << app->w_LayoutIndex.load();
+        // The picture is drawn doubled into the large layout's video rectangle.
+        ASSERT_TRUE(PumpUntil([&] { return dlg.VideoDrawer().Render().Newest().height() == 456; }, 5000));
+        EXPECT_TRUE(dlg.DestroyWindow());
+        EXPECT_TRUE(home.Exists("Setting.ini"));
+    }
+    SetPipelineHooks({});
+    FreeSystemBuffer();
+    ReleaseSemaphoreResource();
+    DeleteSystemObject();
+    SetLoginThreadTable(nullptr);
+    ClearSessionID();
+    device.Stop();
+    platform::SetMessageBoxHandler(previousBox);
+}

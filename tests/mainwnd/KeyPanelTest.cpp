@@ -393,3 +393,30 @@ TEST(KeyPanel, SearchKeyRunsThePlaybackSearch) {
     EXPECT_EQ(runs, 1);
     CKeyPanel::SetPlaybackSearchRunner(nullptr);
 }
+
+TEST(KeyPanel, EveryTypesPanelShowsItsKeysWithoutOverlap) {
+    KeySimSession s("K32R", 0);
+    TestHost host(s);
+    CKeyPanel panel(host);
+    for (int type = 0; type < kDeviceTypeCount; ++type) {
+        for (int layout : {0, 1, 2, 3}) {
+            s.Devices().Clear();
+            s.Devices().AddDevice(0, 1, BYTE(type), CControlDeviceList::kDisplayDevice);
+            host.layoutIndex = layout;
+            panel.OnCameraToolButton();
+            std::vector<std::pair<int, QRect>> shown;
+            for (int slot = 0; slot < 68; ++slot)
+                if (host.KeyButton(slot)->isVisible())
+                    shown.emplace_back(slot, host.KeyButton(slot)->geometry());
+            if (type != 0) {
+                EXPECT_FALSE(shown.empty()) << type;
+            }
+            for (size_t a = 0; a < shown.size(); ++a)
+                for (size_t b = a + 1; b < shown.size(); ++b)
+                    EXPECT_FALSE(shown[a].second.intersects(shown[b].second))
+                        << "type " << type << " layout " << layout << " slots " << shown[a].first << ", "
+                        << shown[b].first;
+            panel.OnCameraToolButtonDown();
+        }
+    }
+}

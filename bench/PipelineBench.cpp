@@ -2,9 +2,12 @@
 //   (a) libjpeg-turbo decoding the simulator's pictures in a loop;
 //   (b) receive, decode and hand-off over loopback, unthrottled, with a
 //       drawing stand-in that returns at once;
-//   (c) the same with a manual recording running.
+//   (c) the same with a manual recording running;
+//   (d) the same with the main window's real drawing (offscreen): field
+//       doubling, the window image, the overlays and the rate figures.
 // Prints frames per second, each pipeline's ratio to (a), and the resident
 // memory over 10,000 frames.
+#include "BenchDrawWindow.h"
 #include "UnthrottledStream.h"
 
 #include "core/App_Struct.h"
@@ -77,7 +80,7 @@ void BM_BareDecode(benchmark::State& state) {
 // One session of the real pipeline threads against the loopback source.
 class PipelineSession {
 public:
-    PipelineSession(uint16_t port, bool record) {
+    PipelineSession(uint16_t port, bool record, MainWindowInterface* window = nullptr) {
         NewSystemObject();
         SetLoginThreadTable(&PipelineLoginThreadTable());
         AllocateSystemBuffer();
@@ -87,6 +90,7 @@ public:
         SetServerTarget("127.0.0.1", port);
         SetSessionID("BENCH0001");
         g_lpApp->str_ProductID = "K87R";
+        g_lpApp->lp_MainDialog = window;
         InitLoginResource();
         if (record) {
             std::string folder = m_dir.path().toStdString();
@@ -96,6 +100,7 @@ public:
     }
     ~PipelineSession() {
         g_lpApp->m_UserRecord.StopRecord();
+        g_lpApp->lp_MainDialog = nullptr;
         ExitLoginResource();
         ExitProcessResource();
         ReleaseSemaphoreResource();
@@ -119,14 +124,14 @@ private:
     QTemporaryDir m_dir;
 };
 
-void RunPipeline(benchmark::State& state, const char* mode, bool record) {
+void RunPipeline(benchmark::State& state, const char* mode, bool record, MainWindowInterface* window = nullptr) {
     const Size size = kSizes[state.range(0)];
     UnthrottledStream stream(UnthrottledStream::MakeFrames(size.w, size.h, 30));
     if (!stream.Start()) {
         state.SkipWithError("no loopback listener");
         return;
     }
-    PipelineSession session(stream.Port(), record);
+    PipelineSession session(stream.Port(), record, window);
     if (!session.WaitShown(10)) {
         state.SkipWithError("no pictures");
         return;
@@ -150,10 +155,15 @@ void RunPipeline(benchmark::State& state, const char* mode, bool record) {
 
 void BM_Pipeline(benchmark::State& state) { RunPipeline(state, "pipeline", false); }
 void BM_PipelineRecording(benchmark::State& state) { RunPipeline(state, "recording", true); }
+void BM_PipelineDrawing(benchmark::State& state) {
+    BenchDrawWindow window;
+    RunPipeline(state, "drawing", false, &window);
+}
 
 BENCHMARK(BM_BareDecode)->DenseRange(0, 2)->MinTime(1.0);
 BENCHMARK(BM_Pipeline)->DenseRange(0, 2)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_PipelineRecording)->DenseRange(0, 2)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_PipelineDrawing)->DenseRange(0, 2)->UseManualTime()->Iterations(10);
 
 void MemoryOverTenThousandFrames() {
     const Size size = kSizes[1];
@@ -177,11 +187,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n%-22s %10s %10s %10s %10s %10s\n", "size", "decode", "pipeline", "ratio", "recording", "ratio");
+    std::printf("\n%-22s %10s %10s %10s %10s %10s %10s %10s\n", "size", "decode", "pipeline", "ratio", "recording",
+                "ratio", "drawing", "ratio");
     for (const Size& s : kSizes) {
-        const double a = g_fps[Key("decode", s)], b = g_fps[Key("pipeline", s)], c = g_fps[Key("recording", s)];
-        std::printf("%-22s %10.0f %10.0f %10.2f %10.0f %10.2f\n", (std::to_string(s.w) + "x" + std::to_string(s.h)).c_str(),
-                    a, b, a > 0 ? b / a : 0.0, c, a > 0 ? c / a : 0.0);
+        const double a = g_fps[Key("decode", s)], b = g_fps[Key("pipeline", s)], c = g_fps[Key("recording", s)],
+                     d = g_fps[Key("drawing", s)];
+        std::printf("%-22s %10.0f %10.0f %10.2f %10.0f %10.2f %10.0f %10.2f\n",
+                    (std::to_string(s.w) + "x" + std::to_string(s.h)).c_str(), a, b, a > 0 ? b / a : 0.0, c,
+                    a > 0 ? c / a : 0.0, d, a > 0 ? d / a : 0.0);
     }
     MemoryOverTenThousandFrames();
     return 0;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/CAlarmRecord.h"
+#include "core/CControlDeviceList.h"
 #include "core/CAlarmWave.h"
 #include "core/CMultimediaTimer.h"
 #include "core/CPreAlarmBuffer.h"
@@ -226,9 +227,10 @@ struct App_Struct {
     std::shared_ptr<CtrlDevice_Struct[]> lp_CtrlDeviceRecords;
 
     // ---- Main window objects ----
-    // >>> main window members: C_ControlD (CControlDeviceList),
-    // m_ChannelButtonBar (CChannelButtonBar), m_ToolButtonSet (CToolButtonSet),
-    // m_CameraZoomToolbar (CCameraZoomToolbarDialog)
+    // >>> main window members: m_ChannelButtonBar (CChannelButtonBar),
+    // m_ToolButtonSet (CToolButtonSet) and m_CameraZoomToolbar
+    // (CCameraZoomToolbarDialog) are widgets: the main window owns them.
+    CControlDeviceList C_ControlD; // the linked-device list
     // <<< main window members
 
     // ---- Neighbouring services ----

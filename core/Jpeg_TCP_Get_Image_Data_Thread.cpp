@@ -17,6 +17,8 @@
 #include <chrono>
 #include <memory>
 
+std::atomic<int> g_iStreamReadTimeout{20};
+
 namespace {
 
 using platform::WAIT_OBJECT_0;
@@ -202,7 +204,9 @@ DWORD Jpeg_TCP_Get_Image_Data_Thread(platform::Event& stop) {
     HeaderParseInputs inputs;
     inputs.isK40T = IsModelK40T(s.productId);
     StreamFrameReader reader(
-        [&s](BYTE* dst, int max) { return s.socket.Receive(reinterpret_cast<char*>(dst), max, 20); },
+        [&s, timeout = g_iStreamReadTimeout.load()](BYTE* dst, int max) {
+            return s.socket.Receive(reinterpret_cast<char*>(dst), max, timeout);
+        },
         [&](std::span<const BYTE> header, RTPH_FrameBlock* slotHeader) {
             inputs.alarmSoundOn = app->f_AlarmSoundOn.load();
             inputs.alarmTriggerRecord = app->CSettingINI.m_bAlarmTriggerRecord != 0;

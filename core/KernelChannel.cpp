@@ -171,11 +171,14 @@ DWORD Process_Init_Thread(platform::Event& stop) {
         app->w_SocketBufferReadIndex = 0;
         app->w_QuiloMp4DecodeIndex = 0;
         app->w_ImageBufferShowIndex = 0;
+        // A reset request left over from the tear-down is dropped before the
+        // new receiver starts, so it cannot end the new session at once.
+        ResetEvent(app->h_NotifyGetJPEGImageThreadResetEvent);
+        ResetEvent(app->h_FeedBackForNotifyResetEvent);
         // A rebuild that fails is not answered (the login's wait runs out);
         // the thread stays to serve the next request.
         if (!InitialSemaphore() || !InitLoginResource())
             continue;
-        ResetEvent(app->h_NotifyGetJPEGImageThreadResetEvent);
         ResetEvent(app->h_EndofShowImageEvent);
         SetEvent(app->h_Process_Reply_InitEvent);
     }

@@ -105,11 +105,13 @@ DeviceInfoReply ParseDeviceInfoReply(std::string_view reply, DeviceInfoMode mode
     r.bootVersion = Value(reply, "Boot-Version", 1);
     r.version2041 = Value(reply, "2041-Version", 1);
     r.fpgaVersion = Value(reply, "FPGA-Version", 1);
-    if (mode != DeviceInfoMode::LoginThread)
+    if (mode == DeviceInfoMode::LoginObject)
         return r;
+    const bool mainWindow = mode == DeviceInfoMode::MainWindow;
 
     auto multi = Number(reply, "MULTICH");
-    r.multiChannel = BYTE(multi.value_or(0));
+    if (multi || !mainWindow)
+        r.multiChannel = BYTE(multi.value_or(0));
     DeviceAdder add{r};
     long lastType = -1;
     if (auto link = Number(reply, "LINKDEVICE")) {
@@ -117,7 +119,7 @@ DeviceInfoReply ParseDeviceInfoReply(std::string_view reply, DeviceInfoMode mode
         add.Add(0, 0, *link, kDeviceKindDisplay);
     } else {
         ReadItems(reply, "MASTERNUM", {"MID", "MTYPE"}, [&](const long* v) {
-            long type = v[1] == 1 ? 11 : v[1];
+            long type = v[1] == 1 && (!mainWindow || context.dvrFamily) ? 11 : v[1];
             lastType = type;
             add.Add(2400, v[0], type, kDeviceKindDisplay);
         });
@@ -128,13 +130,18 @@ DeviceInfoReply ParseDeviceInfoReply(std::string_view reply, DeviceInfoMode mode
         if (auto retr = Number(reply, "RETR")) {
             r.devices.entries.clear();
             long own = lastType == 14 ? 19 : lastType == 20 ? 22 : lastType == 21 ? 23 : -1;
+            if (mainWindow)
+                own = context.productId == "K87R"   ? 19
+                      : context.productId == "K85R" ? 22
+                      : context.productId == "K83R" ? 23
+                                                    : -1;
             if (own >= 0)
                 add.Add(0, 0, own, kDeviceKindDisplay);
             r.devices.hasRetrState = true;
             r.devices.retrState = int(*retr);
         }
     }
-    const bool multiChannel = *r.multiChannel != 0;
+    const bool multiChannel = r.multiChannel ? *r.multiChannel != 0 : context.multiChannelBefore != 0;
     ReadItems(reply, "SLAVENUM", {"SID", "STYPE", "SPROTOCOL"}, [&](const long* v) {
         long type = v[1] == 1 ? 11 : v[1];
         if (type == 11 && v[2] == 1)
@@ -152,6 +159,7 @@ DeviceInfoContext CurrentDeviceInfoContext() {
     c.firmwareVersion = g_lpApp->str_FWVersion.Get();
     c.featureMask = g_lpApp->dw_FeatureMask.load();
     c.multiChannelBefore = g_lpApp->b_MultiChannel.load();
+    c.productId = g_lpApp->str_ProductID.Get();
     return c;
 }
 

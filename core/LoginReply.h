@@ -26,7 +26,10 @@ void StoreLoginReply(const LoginReply& reply);
 
 // Which keys a reader takes: the login thread reads them all; the login
 // object reads only the lifetime, video mode, level and version keys.
-enum class DeviceInfoMode { LoginThread, LoginObject };
+// The main window's initialisation reads them all by its own rules: MULTICH
+// only when present, MTYPE 1 read as 11 only for the DVR family, and the
+// R.E.T.R. list's own entry chosen by the product id.
+enum class DeviceInfoMode { LoginThread, LoginObject, MainWindow };
 
 // What the device-information rules need to know of the device.
 struct DeviceInfoContext {
@@ -34,6 +37,7 @@ struct DeviceInfoContext {
     std::string firmwareVersion; // str_FWVersion
     DWORD featureMask = 0;       // dw_FeatureMask
     BYTE multiChannelBefore = 0; // b_MultiChannel before this reply
+    std::string productId;       // str_ProductID (main-window mode)
 };
 
 struct DeviceInfoReply {

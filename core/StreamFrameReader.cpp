@@ -110,7 +110,9 @@ FrameReadResult StreamFrameReader::ReadFrame(BYTE* slot, DWORD slotCapacity, RTP
         std::memcpy(slot, payload, have);
         KeepFrom(L + int(have), n);
         while (have < F) {
-            const int want = int(std::min<DWORD>(DWORD(kStreamReadSize), F - have));
+            // The rest of the picture goes straight into the slot, in reads as
+            // large as the socket offers (the slot bounds them).
+            const int want = int(std::min<DWORD>(kPayloadReadSize, F - have));
             const int k = m_read(slot + have, want);
             if (k <= 0)
                 return FrameReadResult::PayloadReadFailed;

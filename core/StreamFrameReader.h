@@ -14,6 +14,8 @@
 
 constexpr int kStreamReadSize = 1400;
 constexpr DWORD kReceiveSlotBytes = 102400;
+// Largest read into a slot once a frame's header is parsed.
+constexpr DWORD kPayloadReadSize = 65536;
 
 enum class FrameReadResult {
     Frame,             // a whole JPEG is in the slot and its header in the slot's copy

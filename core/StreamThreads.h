@@ -14,6 +14,9 @@ DWORD Jpeg_Show_Image_Data_Thread(platform::Event& stop);
 
 #include "core/StreamError.h" // g_dwStreamError, the receiver's last error code
 
+// Seconds one stream read waits before the stream counts as stalled (20; tests shorten it).
+extern std::atomic<int> g_iStreamReadTimeout;
+
 constexpr DWORD kStreamErrorHeader = 4097;
 constexpr DWORD kStreamErrorConnect = 4098;
 constexpr DWORD kStreamErrorEnded = 4099;

@@ -1,5 +1,6 @@
 #include "mainwnd/CLumarcDlg.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPainter>
@@ -58,6 +59,8 @@ bool CLumarcDlg::OnInterfaceThread() const {
 }
 
 void CLumarcDlg::OnCommand(int id) {
+    if (OnMainCommand(id))
+        return;
     if (id >= 8410 && id <= 8426) {
         m_ChannelButtonBar.SendChannelSwitch(BYTE(id - 8410));
     } else if (id == 8427) {
@@ -76,8 +79,6 @@ void CLumarcDlg::OnSysCommand(UINT code) {
     }
 }
 
-void CLumarcDlg::OnWindowMessage(int, uintptr_t, intptr_t) {}
-
 bool CLumarcDlg::event(QEvent* e) {
     if (const int message = platform::WindowMessageEvent::MessageOf(e)) {
         auto* m = static_cast<platform::WindowMessageEvent*>(e);
@@ -89,15 +90,13 @@ bool CLumarcDlg::event(QEvent* e) {
 
 void CLumarcDlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Clicks on any of the window's buttons reach the alarm-sound silencing too.
+    qApp->installEventFilter(this);
 }
 
 void CLumarcDlg::reject() {
     // Neither Escape nor a cancel command closes the main window.
 }
-
-void CLumarcDlg::DrawVideoFrame() {}
-
-void CLumarcDlg::ChangeItemPositionForDeviceModified() {}
 
 void CLumarcDlg::SetStatusText(const std::string& text) {
     {
@@ -122,32 +121,7 @@ std::string CLumarcDlg::StatusText() const {
 }
 
 void CLumarcDlg::paintEvent(QPaintEvent*) {
-    // The skin under the buttons; the status line, indicators and picture
-    // are painted by the live view.
-    if (m_fFullScreen)
-        return;
-    QPainter p(this);
-    const unsigned r = LayoutIndex();
-    const LayoutGeometry_Struct& row = LayoutRow(r);
-    const unsigned slot = SkinSlot(r);
-    if (m_fPanelOpen) {
-        if (!m_hBgExBitmap[slot].isNull())
-            p.drawImage(row.rcWindowPanel.ToWinRect().ToQRect(), m_hBgExBitmap[slot]);
-    } else if (!m_hBgBitmap[slot].isNull()) {
-        p.drawImage(row.rcBackground.ToWinRect().ToQRect(), m_hBgBitmap[slot]);
-    }
-    if (!m_hStatusBarBitmap[slot].isNull())
-        p.drawImage(row.rcStatus.ToWinRect().ToQRect(), m_hStatusBarBitmap[slot]);
-    const std::string status = StatusText();
-    if (!status.empty()) {
-        p.setPen(Qt::black);
-        QFont f("Arial");
-        f.setPixelSize(12);
-        p.setFont(f);
-        const WinRect s = row.rcStatus.ToWinRect();
-        p.drawText(QRect(s.left + 5, s.top + 2, s.Width() - 10, s.Height() - 2), Qt::AlignLeft | Qt::AlignTop,
-                   QString::fromStdString(status));
-    }
+    OnPaint();
 }
 
 void CLumarcDlg::SetHeaderText(const std::string& text) {

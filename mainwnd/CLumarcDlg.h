@@ -17,6 +17,7 @@
 
 #include "mainwnd/CChannelButtonBar.h"
 #include "mainwnd/CToolButtonSet.h"
+#include "mainwnd/CVideoFrameDrawer.h"
 #include "mainwnd/CVtxButton.h"
 #include "mainwnd/ShellHost.h"
 #include "platform/WinTypes.h"
@@ -66,6 +67,35 @@ class CLumarcDlg : public QDialog, public ShellHost {
 
     // The command of a button or menu item.
     virtual void OnCommand(int id);
+
+    // Live view: commands and messages, painting, relayout (own files).
+    bool OnMainCommand(int id); // true when the id is one of the window's own commands
+    void OnLogin();
+    void OnRecord();
+    void OnSnapshoot();
+    void OnSystemConfig();
+    BOOL FetchDeviceConfig();
+    void OnResol();
+    void OnQuility();
+    void OnImageAdjust();
+    void OnFitScreen();
+    void OnPtzReset();
+    void OnDeviceTime();
+    BOOL ShowToolButtons(BOOL show);
+    BOOL DestroyWindow();
+    void OnPaint();
+    // The picture drawing's window set-up for full screen (queued from the kernel thread).
+    void EnterFullScreenWindow();
+    void LeaveFullScreen(bool byEscape);
+    QRect ClockField() const;
+    // A new picture is in the window's image: one repaint of the picture area
+    // queued to the interface thread (any thread; never waits).
+    void QueuePictureUpdate();
+    // Sets the alarm-channel text and repaints the indicator when it changed.
+    void UpdateAlarmChannelText(const std::string& text);
+    CVideoFrameDrawer& VideoDrawer() { return m_VideoDrawer; }
+    // The ALSA device of the alarm sound ("Alarm Sound Device" in "Setting.ini").
+    std::string m_strSoundDevice;
     // A system command: code 0x10 (after masking with 0xFFF0) opens the about box.
     void OnSysCommand(UINT code);
 
@@ -95,8 +125,8 @@ class CLumarcDlg : public QDialog, public ShellHost {
     void SetPanelOpen(BOOL open) { m_fPanelOpen = open; }
 
     // Members in the order of the window's record.
-    BOOL m_fFullScreen = FALSE;
-    BOOL m_fFullScreenInit = FALSE;
+    std::atomic<BOOL> m_fFullScreen{FALSE};
+    std::atomic<BOOL> m_fFullScreenInit{FALSE};
     std::string m_strHeaderText;
     std::string m_strAlarmChannel;
     QRect m_rcFullScreen;
@@ -123,6 +153,12 @@ class CLumarcDlg : public QDialog, public ShellHost {
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void reject() override; // Escape and cancel leave the window open
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A posted user message (WM_USER + n); the live-view work handles them.
     virtual void OnWindowMessage(int message, uintptr_t wParam, intptr_t lParam);
 
@@ -150,6 +186,16 @@ class CLumarcDlg : public QDialog, public ShellHost {
     // The system-object fields the constructor and destructor set.
     void ResetSessionWindowFields();
     void ReleaseSessionWindowFields();
+    // Live view helpers.
+    CVtxButton* KeyButtonById(int controlId);
+    CVtxButton* ToolButtonById(int controlId);
+    QWidget* ControlById(int controlId);
+    void ShapeWindowToLayout(bool panelRect);
+    // Places, shows and enables the key buttons; a negative supervisor value
+    // means "USERLEVEL 30 only".
+    void LayOutKeyButtons(int supervisorValue, int highUserValue);
+    void RestorePanelAfterFullScreen();
+    void CloseSystemDialog();
 
     platform::WindowHandle m_hWnd = 0;
     std::unique_ptr<MainWindowAdapter> m_adapter;
@@ -160,4 +206,7 @@ class CLumarcDlg : public QDialog, public ShellHost {
     bool m_fInitDone = false;
     bool m_fInitFailed = false;
     bool m_fInitStarted = false;
+    CVideoFrameDrawer m_VideoDrawer;
+    std::atomic<bool> m_fUpdateQueued{false};
+    bool m_fDestroyed = false;
 };

@@ -1,72 +1,180 @@
-// The session values the main window reads and writes.
-#include "core/CControlDeviceList.h"
-#include "mainwnd/CLumarcDlg.h"
+// The session values the main window reads and writes: the system object,
+// its settings record and the device requests of the channel strip.
+#include <QMetaObject>
+#include <QPointer>
 
-namespace {
-// Stand-in until the system object is on this branch.
-struct {
-    std::string productId = "K87R";
-    bool multiChannel = true;
-    unsigned layoutIndex = 0;
-    unsigned levelIndex = 0;
-    BYTE selected = 0;
-    CControlDeviceList devices;
-} g_state;
-} // namespace
+#include <algorithm>
+#include <new>
+
+#include "core/App_Struct.h"
+#include "core/CCGIRequest.h"
+#include "core/CControlDeviceList.h"
+#include "core/CGICommandTable.h"
+#include "core/Helpers.h"
+#include "core/LoginThreads.h"
+#include "core/QuiloSendCommand.h"
+#include "core/SessionGlobals.h"
+#include "mainwnd/CLumarcDlg.h"
+#include "mainwnd/MainWindowAdapter.h"
 
 std::string CLumarcDlg::ProductId() const {
-    return g_state.productId;
+    return g_lpApp ? g_lpApp->str_ProductID.Get() : std::string();
 }
+
 bool CLumarcDlg::IsMultiChannel() const {
-    return g_state.multiChannel;
+    return g_lpApp && IsMultiChannelDevice(g_lpApp->b_MultiChannel.load());
 }
+
 int CLumarcDlg::ResolutionIndex() const {
-    return 0;
+    return g_lpApp ? g_lpApp->b_ResolutionIndex.load() : 0;
 }
+
 unsigned CLumarcDlg::LayoutIndex() const {
-    return g_state.layoutIndex;
+    return g_lpApp ? g_lpApp->w_LayoutIndex.load() : 0;
 }
+
 unsigned CLumarcDlg::UserLevelIndex() const {
-    return g_state.levelIndex;
+    return g_lpApp ? g_lpApp->b_UserLevelIndex.load() : 3;
 }
+
 BYTE CLumarcDlg::SelectedChannelSetting() const {
-    return g_state.selected;
+    return g_lpApp ? g_lpApp->CSettingINI.m_bSelectedChannel : 0;
 }
-void CLumarcDlg::StoreSelectedChannelSetting(BYTE c) {
-    g_state.selected = c;
+
+void CLumarcDlg::StoreSelectedChannelSetting(BYTE channel) {
+    if (g_lpApp)
+        g_lpApp->CSettingINI.m_bSelectedChannel = channel;
 }
+
 CControlDeviceList& CLumarcDlg::ControlDevices() {
-    return g_state.devices;
+    return g_lpApp->C_ControlD;
 }
-bool CLumarcDlg::SendSetChannelRequest(BYTE) {
-    return false;
+
+bool CLumarcDlg::SendSetChannelRequest(BYTE channel) {
+    CCGIRequest request(CGI_SETCHANNEL);
+    if (std::string session = GetSessionID(); !session.empty())
+        request.AddParameter("Cookie", session);
+    request.AddParameter("CH", int(channel));
+    BYTE reply[1024] = {};
+    DWORD length = sizeof(reply);
+    return QuiloSendCommand(CGI_SETCHANNEL, request.GetBuffer(), request.GetLength(), nullptr, 0, nullptr, 0,
+                            reply, &length, 15, 15, FALSE) == TRUE;
 }
+
 bool CLumarcDlg::TurboOn() const {
-    return false;
+    return g_lpApp && g_lpApp->f_Turbo.load();
 }
+
 int CLumarcDlg::ImageResolutionSetting() const {
-    return 0;
+    return g_lpApp ? g_lpApp->CSettingINI.m_iImageResolution : 0;
 }
+
 WORD CLumarcDlg::UserLevelValue() const {
-    return 30;
+    return g_lpApp ? g_lpApp->w_UserLevel.load() : 0;
 }
+
 BYTE CLumarcDlg::CurrentDeviceType() {
-    return ControlDevices().GetCurrentType();
+    return g_lpApp ? g_lpApp->C_ControlD.GetCurrentType() : 0;
 }
-void CLumarcDlg::ResetSessionWindowFields() {}
-void CLumarcDlg::ReleaseSessionWindowFields() {}
-BOOL CLumarcDlg::OnInitDialog() {
-    return FALSE;
+
+void CLumarcDlg::ResetSessionWindowFields() {
+    if (!g_lpApp)
+        return;
+    g_lpApp->w_LayoutIndex = 0;
+    g_lpApp->lp_SystemDialog = nullptr;
 }
-int CLumarcDlg::DoModal() {
-    return OnInitDialog() ? exec() : QDialog::Rejected;
+
+void CLumarcDlg::ReleaseSessionWindowFields() {
+    if (!g_lpApp)
+        return;
+    // The settings window is the live view's; its pointer is cleared here.
+    g_lpApp->lp_SystemDialog = nullptr;
+    g_lpApp->f_SystemDialogOpen.exchange(FALSE);
+    g_lpApp->C_ControlD.SetRetrHook(nullptr);
+    if (g_lpApp->lp_MainDialog.load() == m_adapter.get())
+        g_lpApp->lp_MainDialog = nullptr;
+    if (g_lpApp->h_MainDialogHandle.load() == m_hWnd)
+        g_lpApp->h_MainDialogHandle = 0;
 }
-BOOL CLumarcDlg::RunInitialisation() {
-    return FALSE;
+
+void CLumarcDlg::OnRetrStateChanged(BYTE heldState, bool changed) {
+    if (!g_lpApp)
+        return;
+    CSettingRecord& settings = g_lpApp->CSettingINI;
+    settings.m_bAlarmTriggerRecord = (settings.m_bRETRAlarmRecord && heldState != 0) ? 1 : 0;
+    if (!changed)
+        return;
+    std::string enable, disable;
+    LoadStringPair(8331, enable, disable);
+    CVtxButton& key = m_btnKey[61];
+    key.SetImageIndex(heldState != 0 ? 0 : 1);
+    const QString tip = QString::fromStdString(heldState != 0 ? disable : enable);
+    // Called from the stream receiver too: the tool tip is set on the interface thread.
+    QPointer<CVtxButton> button(&key);
+    QMetaObject::invokeMethod(
+        &key,
+        [button, tip] {
+            if (button)
+                button->setToolTip(tip);
+        },
+        Qt::QueuedConnection);
 }
-void CLumarcDlg::OnRetrStateChanged(BYTE, bool) {}
-void CLumarcDlg::SetNewFrameHeader(bool) {}
-void CLumarcDlg::InitConnectVideoMode() {}
-void CLumarcDlg::StartFrameTimer() {}
-void CLumarcDlg::CreateCameraZoomToolbar() {}
-void CLumarcDlg::AllocateFullScreenBuffer() {}
+
+void CLumarcDlg::SetNewFrameHeader(bool newHeader) {
+    if (auto set = GetLoginThreadTable().setNewFrameHeader)
+        set(newHeader ? TRUE : FALSE);
+}
+
+void CLumarcDlg::InitConnectVideoMode() {
+    App_Struct* app = g_lpApp;
+#if __has_include("core/CVideoMode.h")
+    app->m_VideoMode.InitVideoMode();
+#else
+    // The connect-time layout by model family, VIDEOMODE and "Image Resolution".
+    const std::string model = app->str_ProductID.Get();
+    const int res = app->CSettingINI.m_iImageResolution;
+    const int mode = app->b_ConnectVideoMode.load();
+    int layout = -1, index = 0;
+    const int col = res == 1 ? 1 : res == 2 ? 2 : 0;
+    if (IsModelK32R(model) || IsModelK77SFamily(model)) {
+        if (mode == 0 || mode == 1) {
+            static constexpr int kLayout[2][3] = {{6, 7, 7}, {8, 9, 9}};
+            static constexpr int kIndex[2][3] = {{0, 1, 4}, {2, 3, 5}};
+            layout = kLayout[mode][col], index = kIndex[mode][col];
+        }
+    } else if (IsModelK40T(model)) {
+        static constexpr int kLayout[3] = {12, 13, 13};
+        static constexpr int kIndex[3] = {0, 1, 4};
+        layout = kLayout[col], index = kIndex[col];
+    } else if (IsModelK87RFamily(model)) {
+        if (mode == 0 || mode == 1) {
+            static constexpr int kLayout[2][3] = {{0, 1, 1}, {2, 3, 3}};
+            static constexpr int kIndex[2][3] = {{0, 1, 4}, {2, 3, 5}};
+            layout = kLayout[mode][col], index = kIndex[mode][col];
+        }
+    }
+    if (layout >= 0) {
+        app->w_LayoutIndex = WORD(layout);
+        app->b_ResolutionIndex = BYTE(index);
+        app->b_LastResolutionIndex = BYTE(index);
+    }
+#endif
+}
+
+void CLumarcDlg::StartFrameTimer() {
+#if __has_include("core/CMultimediaTimer.h")
+    g_lpApp->m_MultimediaTimer.StartTimer(g_lpApp->str_ProductID.Get());
+#endif
+}
+
+void CLumarcDlg::CreateCameraZoomToolbar() {
+    // The camera model's zoom strip belongs to the remote-control work; it is
+    // created here once that window exists.
+}
+
+void CLumarcDlg::AllocateFullScreenBuffer() {
+    const size_t bytes =
+        size_t(std::max(0, m_rcFullScreen.width())) * size_t(std::max(0, m_rcFullScreen.height())) * 3;
+    g_lpApp->lp_FullScreenBuffer.reset(bytes ? new (std::nothrow) BYTE[bytes] : nullptr);
+    g_lpApp->dw_FullScreenBufferSize = g_lpApp->lp_FullScreenBuffer ? DWORD(bytes) : 0;
+}

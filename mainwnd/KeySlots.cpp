@@ -55,3 +55,9 @@ int GetDeviceTypeFlags(int type) {
 #endif
     return type == 0 ? 3 : 0;
 }
+
+void RestoreKeySlotFlags() {
+    for (auto& type : g_cleared)
+        for (auto& bits : type)
+            bits = 0;
+}

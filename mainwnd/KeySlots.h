@@ -27,3 +27,5 @@ WORD GetKeySlotFlags(int type, int slot);
 void ClearKeySlotFlags(int type, int slot);
 // The type's layout flags (bit value 2: no key panel).
 int GetDeviceTypeFlags(int type);
+// Gives every slot its table flags back (a new run; tests).
+void RestoreKeySlotFlags();

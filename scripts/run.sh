@@ -16,9 +16,22 @@ mkdir -p "$home"
 # The program folder: skins, device-key file and sound from the build, and a
 # "Setting.ini" that points at the simulator.
 cp -r "$bin/." "$home/" 2>/dev/null || true
-if [ ! -f "$home/Setting.ini" ]; then
-  printf '[Quennet]\r\nServer Name=127.0.0.1\r\nWeb Port=%s\r\nUser Name=admin\r\n' "$port" > "$home/Setting.ini"
+# The key names are the settings record's own ("Server Name", "ServerPort",
+# "Username"); an existing file is pointed at the simulator, other keys kept.
+ini="$home/Setting.ini"
+if [ ! -f "$ini" ]; then
+  printf '[Quennet]\r\n' > "$ini"
 fi
+set_key() {
+  if grep -q "^$1=" "$ini"; then
+    sed -i "s|^$1=.*|$1=$2\r|" "$ini"
+  else
+    sed -i "/^\[Quennet\]/a $1=$2\r" "$ini"
+  fi
+}
+set_key "Server Name" 127.0.0.1
+set_key "ServerPort" "$port"
+set_key "Username" admin
 export QUENNET_HOME="$home"
 
 pids=()

@@ -11,7 +11,7 @@ using namespace coretest;
 
 namespace {
 DeviceInfoContext Server() {
-    return DeviceInfoContext{false, "1010", 0, 0};
+    return DeviceInfoContext{false, "1010", 0, 0, {}};
 }
 std::vector<LinkedDeviceEntry> Entries(std::string_view reply, const DeviceInfoContext& c = Server()) {
     return ParseDeviceInfoReply(reply, DeviceInfoMode::LoginThread, c).devices.entries;
@@ -70,13 +70,13 @@ TEST(DeviceInfoReply, LinkedDevicesFollowTheReplyRules) {
     EXPECT_EQ(Entries("LINKDEVICE=5;MASTERNUM=1;MID=3;MTYPE=2;"),
               (std::vector<E>{{0, 0, 5, kDeviceKindDisplay}}));
     // A DVR older than 1035 always reads RETR: the list becomes the DVR's own entry.
-    DeviceInfoContext dvr{true, "1030", 0, 0};
+    DeviceInfoContext dvr{true, "1030", 0, 0, {}};
     DeviceInfoReply r = ParseDeviceInfoReply("LINKDEVICE=14;RETR=1;", DeviceInfoMode::LoginThread, dvr);
     EXPECT_EQ(r.devices.entries, (std::vector<E>{{0, 0, 19, kDeviceKindDisplay}}));
     EXPECT_TRUE(r.devices.hasRetrState);
     EXPECT_EQ(r.devices.retrState, 1);
     // From 1035 on only with the linked-device feature bit.
-    DeviceInfoContext newer{true, "1046", 0, 0};
+    DeviceInfoContext newer{true, "1046", 0, 0, {}};
     r = ParseDeviceInfoReply("LINKDEVICE=14;RETR=1;", DeviceInfoMode::LoginThread, newer);
     EXPECT_FALSE(r.devices.hasRetrState);
     EXPECT_EQ(r.devices.entries.size(), 1u);

@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "FakePipeline.h"
 #include "SimDevice.h"
 #include "core/KernelChannel.h"
 #include "core/Login.h"
@@ -225,4 +226,29 @@ TEST_F(LoginObjectTest, FailuresAnswerMinusOneWithTheirMessage) {
     EXPECT_EQ(RunLogin("admin", ""), -1);
     EXPECT_EQ(RunLogin("admin", "wrong"), -1);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"Username or password is not correct", "Login error !!"}));
+}
+
+TEST_F(LoginThreadTest, ALostStreamTearsDownLogsInAgainAndRebuilds) {
+    StartDevice("K85R");
+    ShortPauses();
+    FakePipelineScope pipeline;
+    const int receivers = PipelineCounters().receivers.load();
+    ExitLoginResource(); // rebuild with the fake video threads
+    ASSERT_TRUE(InitLoginResource());
+    ASSERT_TRUE(SendKernelMessage(Get_Image_TimeOut_Message));
+    std::shared_ptr<CoreThread> relogin;
+    for (int i = 0; i < 400 && !relogin; ++i) {
+        relogin = app->h_ReLoginThread.Get();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ASSERT_TRUE(relogin);
+    ASSERT_TRUE(relogin->WaitFinished(20000));
+    EXPECT_EQ(relogin->ExitCode(), 0u);
+    EXPECT_EQ(main.Count("tool:1:1"), 1); // the connect button shows its disconnected look
+    EXPECT_TRUE(StartEventsSet());
+    EXPECT_TRUE(app->h_GetJpegImageThread); // a new session's threads
+    for (int i = 0; i < 200 && PipelineCounters().receivers.load() < receivers + 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(PipelineCounters().receivers.load(), receivers + 2); // the first session's and the new one's
+    EXPECT_EQ(app->str_ProductID.Get(), "K85R");
 }

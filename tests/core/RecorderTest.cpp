@@ -263,7 +263,6 @@ TEST(UserRecorder, RestartInTheSameSecondTruncatesTheFile) {
     auto first = rig.Files("USER_MJPEG_");
     ASSERT_EQ(first.size(), 1u);
     const std::string name = first[0];
-    std::string g = rig.folder;
     // Reuse the first file's name, as a restart within the same second would.
     ASSERT_TRUE(rig.user.m_Writer.Create(name));
     rig.user.m_fNewFile = TRUE;

@@ -1,0 +1,179 @@
+// Re-layout of the main window after a change of the current device or of
+// the video mode: key-panel skin, tooltips, key buttons, panel buttons, the
+// window's shape and the mouse mode. Worker threads queue it to the
+// interface thread.
+#include <QMetaObject>
+#include <QPointer>
+
+#include "core/App_Struct.h"
+#include "core/CControlDeviceList.h"
+#include "core/DeviceModel.h"
+#include "core/TextHelpers.h"
+#include "mainwnd/CLumarcDlg.h"
+#include "mainwnd/KeySlots.h"
+#include "mainwnd/LayoutGeometry.h"
+#include "mainwnd/UserLevelTable.h"
+#include "platform/StringTable.h"
+
+namespace {
+
+constexpr WORD kSlotEnabled = 0x1;
+constexpr WORD kSlotPresent = 0x2;
+constexpr WORD kSlotSupervisorOnly = 0x20;
+constexpr WORD kSlotHighUser = 0x40;
+constexpr int kCameraTypeFlags = 2; // a device type whose key panel stays closed
+constexpr int kPtzControlId = 8312;
+constexpr int kTurboId = 8310;
+constexpr int kRetrId = 8331;
+constexpr int kPresetId = 8356;
+constexpr int kPanelUpEntry = 6;
+constexpr int kPanelDownEntry = 7;
+
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+CVtxButton* CLumarcDlg::KeyButtonById(int controlId) {
+    const int type = CurrentDeviceType();
+    for (int k = 0; k < kKeySlotCount; ++k)
+        if (GetKeySlot(type, k).wCommandID2 == controlId)
+            return &m_btnKey[k];
+    return nullptr;
+}
+
+void CLumarcDlg::ShapeWindowToLayout(bool panelRect) {
+    const LayoutGeometry_Struct& row = LayoutRow(LayoutIndex());
+    const WinRect r = panelRect ? row.rcWindowPanel.ToWinRect() : row.rcWindow.ToWinRect();
+    resize(r.Width(), r.Height());
+    SetRoundRegion(QRect(r.left, r.top, r.Width(), r.Height()), 15);
+    // Centred in the work area; the area's own left and top are not added.
+    const int x = (m_rcFullScreen.width() - r.Width()) >> 1;
+    const int y = (m_rcFullScreen.height() - r.Height()) >> 1;
+    move(x, y);
+    raise();
+}
+
+void CLumarcDlg::LayOutKeyButtons(int supervisorValue, int highUserValue) {
+    const unsigned r = LayoutIndex();
+    const int layoutClass = int(r % 6 < 4 ? r % 6 : (r % 6 == 4 ? 1 : 3));
+    const int type = CurrentDeviceType();
+    const UserLevel_Struct& level = UserLevelRow(UserLevelIndex());
+    for (int k = 0; k < kKeySlotCount; ++k) {
+        CVtxButton& button = m_btnKey[k];
+        const KeySlot slot = GetKeySlot(type, k);
+        if (!(slot.wFlags & kSlotPresent)) {
+            button.hide();
+            continue;
+        }
+        button.setGeometry(slot.rcLayout[layoutClass].ToQRect());
+        bool show = true;
+        if (slot.wFlags & kSlotSupervisorOnly)
+            show = supervisorValue < 0 ? UserLevelValue() == 30 : level.byValue1 >= supervisorValue;
+        else if (slot.wFlags & kSlotHighUser)
+            show = level.byValue1 >= highUserValue;
+        button.setVisible(show);
+        button.setEnabled(slot.wFlags & kSlotEnabled);
+    }
+}
+
+void CLumarcDlg::ChangeItemPositionForDeviceModified() {
+    if (!OnInterfaceThread()) {
+        QPointer<CLumarcDlg> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self)
+                    self->ChangeItemPositionForDeviceModified();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    App_Struct* app = g_lpApp;
+    const BYTE videoMode = app ? app->b_VideoMode.load() : 0;
+    const int resolution = ImageResolutionSetting();
+    if (resolution == 0)
+        videoMode == 0 ? LoadPanelSkinNVga() : LoadPanelSkinPVga();
+    else if (resolution == 1 || resolution == 2)
+        videoMode == 0 ? LoadPanelSkinNQvga() : LoadPanelSkinPQvga();
+
+    const int type = CurrentDeviceType();
+    for (int k = 0; k < kKeySlotCount; ++k)
+        if (m_btnKey[k].IsCreated())
+            m_btnKey[k].setToolTip(Text(platform::LoadStringText(GetKeySlot(type, k).wCommandID)));
+    auto pairTip = [this](int id, bool second) {
+        std::string first, last;
+        if (CVtxButton* b = KeyButtonById(id); b && LoadStringPair(UINT(id), first, last))
+            b->setToolTip(Text(second ? last : first));
+    };
+    pairTip(kPtzControlId, ControlDevices().IsCurrentDisplayDevice());
+    pairTip(kTurboId, !TurboOn());
+    pairTip(kRetrId, true);
+    pairTip(kPresetId, app && app->f_PresetMode.load());
+
+    const UserLevel_Struct& level = UserLevelRow(UserLevelIndex());
+    const bool camera = GetDeviceTypeFlags(type) == kCameraTypeFlags;
+    if (camera && m_fPanelOpen) {
+        m_fPanelOpen = FALSE;
+        ShapeWindowToLayout(false);
+        for (auto& b : m_btnKey)
+            b.hide();
+        m_btnPanelDown.hide();
+        m_btnPanelUp.hide();
+    } else if (camera) {
+        LayOutKeyButtons(60, 40);
+        m_btnPanelUp.hide();
+        m_btnPanelDown.setVisible(level.dwEnabled[kPanelDownEntry] != 0);
+    } else if (m_fPanelOpen) {
+        LayOutKeyButtons(-1, 30);
+        m_btnPanelUp.hide();
+        m_btnPanelDown.setVisible(level.dwEnabled[kPanelDownEntry] != 0);
+    } else {
+        for (auto& b : m_btnKey)
+            b.hide();
+        m_btnPanelUp.setVisible(level.dwEnabled[kPanelUpEntry] != 0);
+        m_btnPanelDown.hide();
+    }
+
+    if (app) {
+        const std::string productId = app->str_ProductID.Get();
+        const bool ptzType = type == 11 || type == 18;
+        BYTE mode = ptzType ? 2 : 1;
+        if (IsModelK87RFamily(productId) && CompareVersion("1035", app->str_FWVersion.Get()) != 2)
+            mode = ptzType && IsFeatureSupported(app->dw_FeatureMask.load(), 2) ? 2 : 1;
+        app->b_MouseMode = mode;
+        if (IsMultiChannelDevice(app->b_MultiChannel.load()))
+            if (CVtxButton* ptz = KeyButtonById(kPtzControlId))
+                ptz->hide();
+    }
+    const LayoutGeometry_Struct& row = LayoutRow(LayoutIndex());
+    update(QRect(QPoint(row.rcWindowPanel.left, row.rcWindowPanel.top + row.rcVideo.bottom),
+                 QPoint(row.rcWindowPanel.right, row.rcWindowPanel.bottom)));
+}
+
+void CLumarcDlg::RestorePanelAfterFullScreen() {
+    const UserLevel_Struct& level = UserLevelRow(UserLevelIndex());
+    const bool camera = GetDeviceTypeFlags(CurrentDeviceType()) == kCameraTypeFlags;
+    if (m_fPanelOpen) {
+        for (uint32_t i = 0; i < level.dwCount; ++i)
+            if (QWidget* c = ControlById(int(level.dwControlID[i])))
+                c->setEnabled(level.dwEnabled[i] != 0);
+        if (camera) {
+            m_fPanelOpen = FALSE;
+            ShapeWindowToLayout(false);
+            m_btnPanelDown.hide();
+            m_btnPanelUp.hide();
+        } else {
+            ShapeWindowToLayout(true);
+            m_btnPanelUp.hide();
+            m_btnPanelDown.setVisible(level.dwEnabled[kPanelDownEntry] != 0);
+        }
+        if (m_fPanelOpen)
+            LayOutKeyButtons(-1, 30);
+    } else {
+        ShapeWindowToLayout(false);
+        m_btnPanelUp.setVisible(level.dwEnabled[kPanelUpEntry] != 0 && !camera);
+        m_btnPanelDown.hide();
+    }
+}

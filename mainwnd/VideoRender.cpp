@@ -1,0 +1,189 @@
+#include "mainwnd/VideoRender.h"
+
+#include <QPainter>
+
+#include "core/DrawCrossMark.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The rounded-up mean of two byte rows, eight bytes at a time.
+void AverageRows(const BYTE* a, const BYTE* b, BYTE* out, size_t bytes) {
+    constexpr uint64_t kHighBits = 0xFEFEFEFEFEFEFEFEull;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        const uint64_t mean = (x | y) - (((x ^ y) & kHighBits) >> 1);
+        std::memcpy(out + i, &mean, 8);
+    }
+    for (; i < bytes; ++i)
+        out[i] = BYTE((unsigned(a[i]) + unsigned(b[i]) + 1) >> 1);
+}
+
+} // namespace
+
+bool ShouldDoubleField(int width, int height, bool cameraModel, size_t workBufferBytes) {
+    if (cameraModel || width < 640 || height <= 0)
+        return false;
+    return uint64_t(width) * 3 * uint64_t(height) * 2 <= workBufferBytes;
+}
+
+void DoubleFieldLinear(const BYTE* src, int width, int height, BYTE* dst) {
+    const size_t stride = size_t(width) * 3;
+    for (int y = 0; y < height; ++y) {
+        const BYTE* a = src + stride * y;
+        const BYTE* b = y + 1 < height ? a + stride : a;
+        BYTE* even = dst + stride * (2 * size_t(y));
+        std::memcpy(even, a, stride);
+        AverageRows(a, b, even + stride, stride);
+    }
+}
+
+QImage& VideoRender::Back(int width, int height) {
+    if (m_back.width() != width || m_back.height() != height || m_back.format() != QImage::Format_BGR888)
+        m_back = QImage(width, height, QImage::Format_BGR888);
+    return m_back;
+}
+
+void VideoRender::Swap(bool fullScreen) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::swap(m_front, m_back);
+    m_frontFullScreen = fullScreen;
+}
+
+void VideoRender::RenderNormal(const BYTE* picture, int width, int height) {
+    if (!picture || width <= 0 || height <= 0)
+        return;
+    const int w = std::min(width, kDrawSurfaceWidth);
+    const int h = std::min(height, kDrawSurfaceHeight);
+    QImage& image = Back(w, h);
+    if (image.isNull())
+        return;
+    const size_t stride = size_t(width) * 3;
+    // Screen row y is picture row height - 1 - y: the top rows are kept when
+    // the picture is taller than the surface.
+    for (int y = 0; y < h; ++y)
+        std::memcpy(image.scanLine(y), picture + stride * size_t(height - 1 - y), size_t(w) * 3);
+    Swap(false);
+}
+
+void VideoRender::RenderDoubledField(const BYTE* field, int width, int height) {
+    if (!field || width <= 0 || height <= 0)
+        return;
+    const int w = std::min(width, kDrawSurfaceWidth);
+    const int h = std::min(height * 2, kDrawSurfaceHeight);
+    QImage& image = Back(w, h);
+    if (image.isNull())
+        return;
+    const size_t stride = size_t(width) * 3;
+    const size_t bytes = size_t(w) * 3;
+    // Screen row y shows row 2 height - 1 - y of the doubled picture: an even
+    // doubled row is a field row, an odd one the mean of two field rows.
+    for (int y = 0; y < h; ++y) {
+        const int r = 2 * height - 1 - y;
+        const int i = r / 2;
+        const BYTE* a = field + stride * size_t(i);
+        if (r % 2 == 0)
+            std::memcpy(image.scanLine(y), a, bytes);
+        else
+            AverageRows(a, i + 1 < height ? a + stride : a, image.scanLine(y), bytes);
+    }
+    Swap(false);
+}
+
+void VideoRender::RenderFullScreen(const BYTE* picture, int width, int height, int screenWidth,
+                                   int screenHeight) {
+    if (!picture || width <= 0 || height <= 0 || screenWidth <= 0 || screenHeight <= 0)
+        return;
+    QImage& image = Back(screenWidth, screenHeight);
+    if (image.isNull())
+        return;
+    // Nearest neighbour: screen column x shows picture column x * width / W.
+    thread_local std::vector<uint32_t> columns;
+    columns.resize(size_t(screenWidth));
+    for (int x = 0; x < screenWidth; ++x)
+        columns[size_t(x)] = uint32_t(uint64_t(x) * uint64_t(width) / uint64_t(screenWidth)) * 3;
+    const size_t stride = size_t(width) * 3;
+    int lastSourceRow = -1;
+    const BYTE* lastLine = nullptr;
+    for (int y = 0; y < screenHeight; ++y) {
+        const int sy = int(uint64_t(y) * uint64_t(height) / uint64_t(screenHeight));
+        BYTE* d = image.scanLine(y);
+        if (sy == lastSourceRow) {
+            std::memcpy(d, lastLine, size_t(screenWidth) * 3);
+            continue;
+        }
+        const BYTE* s = picture + stride * size_t(height - 1 - sy);
+        for (int x = 0; x < screenWidth; ++x) {
+            const BYTE* p = s + columns[size_t(x)];
+            d[3 * x] = p[0];
+            d[3 * x + 1] = p[1];
+            d[3 * x + 2] = p[2];
+        }
+        lastSourceRow = sy;
+        lastLine = d;
+    }
+    Swap(true);
+}
+
+void VideoRender::Paint(QPainter& painter, QPoint videoOrigin) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_front.isNull())
+        return;
+    painter.drawImage(m_frontFullScreen ? QPoint(0, 0) : videoOrigin, m_front);
+}
+
+QImage VideoRender::Newest() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_front.copy();
+}
+
+bool VideoRender::NewestIsFullScreen() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_frontFullScreen;
+}
+
+void VideoRender::Clear() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_front = QImage();
+}
+
+FramePicture ComposeFrame(VideoRender& render, const FrameComposeInput& in) {
+    FramePicture drawn = in.picture;
+    if (!drawn.data || drawn.width <= 0 || drawn.height <= 0)
+        return {};
+    const bool field =
+        in.workBuffer && ShouldDoubleField(drawn.width, drawn.height, in.cameraModel, in.workBufferBytes);
+    if (field && !in.fullScreen && !in.crossMark && !in.needDrawnPicture) {
+        render.RenderDoubledField(drawn.data, drawn.width, drawn.height);
+        return {nullptr, drawn.width, drawn.height * 2};
+    }
+    if (field) {
+        DoubleFieldLinear(drawn.data, drawn.width, drawn.height, in.workBuffer);
+        drawn.data = in.workBuffer;
+        drawn.height *= 2;
+    }
+    if (in.fullScreen) {
+        render.RenderFullScreen(drawn.data, drawn.width, drawn.height, in.screenWidth, in.screenHeight);
+    } else {
+        if (in.crossMark)
+            DrawCrossMark(drawn.data, drawn.width, drawn.height, 0xFF0000, in.crossX, in.crossY);
+        render.RenderNormal(drawn.data, drawn.width, drawn.height);
+    }
+    return drawn;
+}
+
+bool CopyGrabPicture(const FramePicture& picture, BYTE* grabBuffer, size_t grabBufferBytes) {
+    if (!picture.data || !grabBuffer || picture.width <= 0 || picture.height <= 0)
+        return false;
+    const uint64_t bytes = uint64_t(picture.width) * 3 * uint64_t(picture.height);
+    if (bytes > grabBufferBytes)
+        return false;
+    std::memcpy(grabBuffer, picture.data, size_t(bytes));
+    return true;
+}

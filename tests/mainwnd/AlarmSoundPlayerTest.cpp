@@ -1,0 +1,151 @@
+#include "mainwnd/CAlarmSoundPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "MainwndSimSession.h"
+#include "core/App_Struct.h"
+#include "platform/MessageBox.h"
+#include "support/TempProgramFolder.h"
+
+namespace {
+
+// A PCM WAVE file of the given length: 48 kHz, stereo, 16-bit.
+std::string WaveFile(size_t dataBytes) {
+    auto u32 = [](std::string& s, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s += char((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [](std::string& s, uint16_t v) {
+        s += char(v & 0xFF);
+        s += char(v >> 8);
+    };
+    std::string w = "RIFF";
+    u32(w, uint32_t(36 + dataBytes));
+    w += "WAVEfmt ";
+    u32(w, 16);
+    u16(w, 1);
+    u16(w, 2);
+    u32(w, 48000);
+    u32(w, 48000 * 4);
+    u16(w, 4);
+    u16(w, 16);
+    w += "data";
+    u32(w, uint32_t(dataBytes));
+    for (size_t i = 0; i < dataBytes; ++i)
+        w += char(i * 7);
+    return w;
+}
+
+class AlarmSoundPlayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_previous =
+            platform::SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_messages.push_back(text);
+                return int(platform::IDOK);
+            });
+    }
+    void TearDown() override {
+        CAlarmSoundPlayer::OnPostAlarmAudio(*g_lpApp, CAlarmSoundPlayer::kStopCode, "null");
+        platform::SetMessageBoxHandler(m_previous);
+    }
+    intptr_t Start(const char* device = "null") {
+        return CAlarmSoundPlayer::OnPostAlarmAudio(*g_lpApp, 0, device);
+    }
+    intptr_t Stop() {
+        return CAlarmSoundPlayer::OnPostAlarmAudio(*g_lpApp, CAlarmSoundPlayer::kStopCode, "null");
+    }
+    std::vector<std::string> Messages() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_messages;
+    }
+
+    testsupport::TempProgramFolder home;
+    mainwndtest::SystemObjectScope app;
+    platform::MessageBoxHandler m_previous;
+    std::mutex m_lock;
+    std::vector<std::string> m_messages;
+};
+
+} // namespace
+
+TEST_F(AlarmSoundPlayerTest, StartPlaysASecondStartIsIgnoredStopEndsIt) {
+    home.Write("alarm.wav", WaveFile(3000));                              // shorter than one buffer
+    app->CSettingINI.m_strTriggerWavPath = home.File("missing/none.wav"); // falls back to alarm.wav
+    EXPECT_EQ(Start(), 0);
+    EXPECT_TRUE(app->f_AlarmSoundOn.load());
+    EXPECT_TRUE(app->f_AlarmSoundPlaying.load());
+    const auto thread = app->h_PlayAudioWavThread.Get();
+    ASSERT_TRUE(thread);
+    EXPECT_TRUE(thread->IsRunning());
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(app->h_PlayAudioWavThread.Get(), thread);
+
+    EXPECT_EQ(Stop(), 0);
+    EXPECT_FALSE(app->f_AlarmSoundOn.load());
+    EXPECT_FALSE(app->f_AlarmSoundPlaying.load());
+    EXPECT_FALSE(app->h_PlayAudioWavThread);
+    EXPECT_FALSE(thread->IsRunning());
+    EXPECT_EQ(thread->ExitCode(), 0u);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(AlarmSoundPlayerTest, AClickSilencesUntilTheAlarmEndsAndBeginsAgain) {
+    home.Write("alarm.wav", WaveFile(48000));
+    ASSERT_EQ(Start(), 0);
+    const auto first = app->h_PlayAudioWavThread.Get();
+    ASSERT_TRUE(first);
+    CAlarmSoundPlayer::SilenceByClick(*g_lpApp);
+    EXPECT_FALSE(app->f_AlarmSoundOn.load());
+    EXPECT_TRUE(app->f_AlarmSoundPlaying.load());
+    EXPECT_TRUE(first->WaitFinished(5000));
+    // The same alarm goes on: no sound again.
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(app->h_PlayAudioWavThread.Get(), first);
+    EXPECT_FALSE(app->f_AlarmSoundOn.load());
+    // The alarm ends and a new one begins: the sound plays again.
+    EXPECT_EQ(Stop(), 0);
+    EXPECT_EQ(Start(), 0);
+    const auto second = app->h_PlayAudioWavThread.Get();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second->IsRunning());
+    EXPECT_TRUE(app->f_AlarmSoundOn.load());
+}
+
+TEST_F(AlarmSoundPlayerTest, NoSoundFileShowsTheMessageAndStaysSilent) {
+    app->CSettingINI.m_strTriggerWavPath = home.File("none.wav");
+    EXPECT_EQ(Start(), -1);
+    EXPECT_FALSE(app->f_AlarmSoundOn.load());
+    EXPECT_FALSE(app->f_AlarmSoundPlaying.load());
+    EXPECT_FALSE(app->h_PlayAudioWavThread);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Load alarm audio file is failed"});
+    // The next alarm tries again.
+    home.Write("none.wav", WaveFile(800));
+    EXPECT_EQ(Start(), 0);
+    EXPECT_TRUE(app->f_AlarmSoundPlaying.load());
+}
+
+TEST_F(AlarmSoundPlayerTest, NoSoundDeviceEndsThePlaybackButKeepsTheStateUntilTheStop) {
+    home.Write("alarm.wav", WaveFile(800));
+    ASSERT_EQ(Start("quennet_no_such_pcm"), 0);
+    const auto thread = app->h_PlayAudioWavThread.Get();
+    ASSERT_TRUE(thread);
+    EXPECT_TRUE(thread->WaitFinished(5000));
+    EXPECT_EQ(thread->ExitCode(), DWORD(-1));
+    EXPECT_TRUE(app->f_AlarmSoundPlaying.load());
+    EXPECT_EQ(Stop(), 0);
+    EXPECT_FALSE(app->f_AlarmSoundPlaying.load());
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(AlarmSoundPlayerTest, TheDeviceNameIsASettingWithDefault) {
+    EXPECT_EQ(CAlarmSoundPlayer::SoundDeviceSetting(), "default");
+    home.Write("Setting.ini", "[Quennet]\r\nAlarm Sound Device=null\r\n");
+    EXPECT_EQ(CAlarmSoundPlayer::SoundDeviceSetting(), "null");
+}

@@ -1,0 +1,250 @@
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "WidgetTestApp.h"
+#include "core/App_Struct.h"
+#include "core/CCGIRequest.h"
+#include "core/CGICommandTable.h"
+#include "core/LoginReply.h"
+#include "core/QuiloSendCommand.h"
+#include "core/ReplyKeys.h"
+#include "core/SessionGlobals.h"
+#include "core/SyncHandles.h"
+#include "core/SystemObject.h"
+#include "mainwnd/CLumarcDlg.h"
+#include "mainwnd/KeySlots.h"
+#include "mainwnd/LayoutGeometry.h"
+#include "platform/MessageBox.h"
+#include "sim/DeviceSimulator.h"
+#include "support/TempProgramFolder.h"
+
+namespace {
+
+// A device on loopback, the system object pointed at it, a login done, and
+// the skins of the build in the temporary program folder.
+class MainWindowInitTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QFile::link(QString(QUENNET_BIN_DIR) + "/BMP", QString::fromStdString(m_home.File("BMP")));
+        m_oldBoxes =
+            platform::SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
+                m_boxes.push_back(text);
+                return platform::IDOK;
+            });
+        RestoreKeySlotFlags();
+        ASSERT_TRUE(NewSystemObject());
+        app = g_lpApp;
+        CreateEventHandle(app->h_StartToGetJpegImageEvent, false);
+        CreateEventHandle(app->h_StartConnectionTimerEvent, false);
+    }
+    void TearDown() override {
+        m_window.reset();
+        if (device)
+            device->Stop();
+        DeleteSystemObject();
+        ClearSessionID();
+        RestoreKeySlotFlags();
+        platform::SetMessageBoxHandler(m_oldBoxes);
+    }
+    void StartDevice(const std::string& model, const std::string& user = "admin",
+                     const std::string& password = "1234", const std::string& firmware = "") {
+        sim::SimOptions o;
+        o.model = model;
+        o.firmware = firmware;
+        device = std::make_unique<sim::DeviceSimulator>(o);
+        std::string error;
+        ASSERT_TRUE(device->Start(&error)) << error;
+        g_strLocalIPAddress = "127.0.0.1";
+        SetServerTarget("127.0.0.1", device->Port());
+        CCGIRequest login(CGI_LOGIN);
+        login.AddParameter("Username", user);
+        login.AddParameter("Password", password);
+        BYTE reply[1024] = {};
+        DWORD length = sizeof(reply) - 1;
+        ASSERT_TRUE(QuiloSendCommand(CGI_LOGIN, login.GetBuffer(), login.GetLength(), nullptr, 0, nullptr, 0,
+                                     reply, &length, 15, 15, FALSE));
+        StoreLoginReply(ParseLoginReply(ReplyText(reply, length)));
+        ASSERT_EQ(app->str_ProductID.Get(), model);
+        device->ClearRequests();
+    }
+    CLumarcDlg& Window() {
+        if (!m_window)
+            m_window = std::make_unique<CLumarcDlg>();
+        return *m_window;
+    }
+    // Parameters of the requests to a path, in order.
+    std::vector<std::map<std::string, std::string>> Requests(const std::string& path) const {
+        std::vector<std::map<std::string, std::string>> out;
+        for (const auto& r : device->Requests())
+            if (r.path == path) {
+                std::map<std::string, std::string> p(r.params.begin(), r.params.end());
+                out.push_back(p);
+            }
+        return out;
+    }
+    CVtxButton* Tool(int id) {
+        for (auto& b : Window().m_btnTool)
+            if (b.ControlId() == id)
+                return &b;
+        return nullptr;
+    }
+    void ExpectWindowShape(unsigned layout) {
+        const auto& row = LayoutRow(layout);
+        EXPECT_EQ(app->w_LayoutIndex.load(), layout);
+        EXPECT_EQ(Window().size(), QSize(row.rcWindow.right, row.rcWindow.bottom));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Window().m_btnTitle[i].geometry(),
+                      QRect(row.wTitleX + i * 17, row.wTitleY, row.wTitleWidth, row.wTitleHeight));
+        EXPECT_EQ(Window().m_btnPower.geometry(),
+                  QRect(row.wPowerRight - row.wPowerWidth, row.wPowerTop, row.wPowerWidth, row.wPowerHeight));
+        EXPECT_EQ(Window().m_btnPanelUp.geometry(), QRect(row.wPanelUpX, row.wPanelUpY, 32, 32));
+        Window().SetPanelOpen(TRUE);
+        Window().RepositionControls();
+        EXPECT_EQ(Window().size(), QSize(row.rcWindowPanel.right, row.rcWindowPanel.bottom));
+        EXPECT_TRUE(Window().WindowRegion().contains(
+            QPoint(row.rcWindowPanel.right / 2, row.rcWindowPanel.bottom - 2)));
+        EXPECT_FALSE(Window().WindowRegion().contains(QPoint(0, 0))); // rounded corner
+        Window().SetPanelOpen(FALSE);
+        Window().RepositionControls();
+        EXPECT_EQ(Window().size(), QSize(row.rcWindow.right, row.rcWindow.bottom));
+    }
+    void ExpectStartEventsSet() {
+        EXPECT_EQ(WaitForHandle(app->h_StartToGetJpegImageEvent, 0), platform::WAIT_OBJECT_0);
+        EXPECT_EQ(WaitForHandle(app->h_StartConnectionTimerEvent, 0), platform::WAIT_OBJECT_0);
+    }
+
+    testsupport::TempProgramFolder m_home;
+    App_Struct* app = nullptr;
+    std::unique_ptr<sim::DeviceSimulator> device;
+    std::unique_ptr<CLumarcDlg> m_window;
+    std::vector<std::string> m_boxes;
+    platform::MessageBoxHandler m_oldBoxes;
+};
+
+TEST_F(MainWindowInitTest, K87RSupervisorOpensTheRecorderLayout) {
+    StartDevice("K87R");
+    app->CSettingINI.m_bSelectedChannel = 17; // out of range: channel 0
+    app->CSettingINI.m_iImageResolution = 0;
+    ASSERT_TRUE(Window().OnInitDialog());
+    const auto info = Requests("/Getdeviceinfo.cgi");
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(info[0].at("CH"), "0");
+    EXPECT_EQ(info[0].at("RES"), "0");
+    EXPECT_EQ(info[0].at("NEWHR"), "1");
+    EXPECT_FALSE(info[0].at("Cookie").empty());
+    ExpectWindowShape(0);
+    // The strip: DVR and channels 1-8, the right arrow after them.
+    EXPECT_TRUE(Window().m_ChannelButtonBar.IsActive());
+    EXPECT_EQ(Window().m_btnChannel[0].geometry(), QRect(21, 32, 40, 28));
+    EXPECT_FALSE(Window().m_btnChannel[9].isHidden() && Window().m_btnChannel[8].isHidden());
+    EXPECT_TRUE(Window().m_btnChannel[9].isHidden());
+    EXPECT_EQ(Window().m_btnChannel[18].geometry().topLeft(), QPoint(344, 37));
+    // Supervisor: every tool, standing right to left from (688, 34).
+    ASSERT_EQ(Window().m_ToolButtonSet.GetCount(), 7);
+    EXPECT_EQ(Window().m_btnTool[6].geometry(), QRect(688, 34, 26, 26));
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(Window().m_btnTool[i].isEnabled()) << i;
+    EXPECT_EQ(app->b_UserLevelIndex.load(), 0);
+    EXPECT_EQ(app->C_ControlD.GetCurrentType(), 19);
+    ExpectStartEventsSet();
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(MainWindowInitTest, K32RWritesTheAlarmSourceAndShowsTwoChannels) {
+    StartDevice("K32R");
+    std::vector<uint8_t> alarm = device->State().Section(11);
+    alarm[9] = 0;
+    device->State().SetSection(11, alarm);
+    app->CSettingINI.m_bSelectedChannel = 0;
+    ASSERT_TRUE(Window().OnInitDialog());
+    const auto info = Requests("/Getdeviceinfo.cgi");
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(info[0].at("CH"), "1");
+    EXPECT_EQ(info[0].at("NEWHR"), "1");
+    EXPECT_EQ(device->State().Section(11)[9], 12);
+    ExpectWindowShape(6);
+    EXPECT_EQ(Window().m_btnChannel[0].geometry(), QRect(20, 32, 35, 28));
+    EXPECT_EQ(Window().m_btnChannel[1].geometry(), QRect(55, 32, 35, 28));
+    EXPECT_EQ(Window().m_btnChannel[0].ImageIndex(), 0);
+    EXPECT_EQ(Window().m_btnChannel[1].ImageIndex(), 1);
+    ExpectStartEventsSet();
+}
+
+TEST_F(MainWindowInitTest, K32RNormalUserMaySnapshotAndRecordOnly) {
+    StartDevice("K32R", "operator", "1470");
+    std::vector<uint8_t> alarm = device->State().Section(11);
+    alarm[9] = 5; // a source already chosen is kept
+    device->State().SetSection(11, alarm);
+    ASSERT_TRUE(Window().OnInitDialog());
+    EXPECT_TRUE(Requests("/SetSysCfg.cgi").empty());
+    EXPECT_EQ(app->b_UserLevelIndex.load(), 3);
+    for (int id : {1002, 1004, 1005})
+        EXPECT_TRUE(Tool(id)->isEnabled()) << id;
+    for (int id : {1007, 1008, 999, 1006})
+        EXPECT_FALSE(Tool(id)->isEnabled()) << id;
+    ExpectStartEventsSet();
+}
+
+TEST_F(MainWindowInitTest, K40TAlwaysAsksForChannelTwo) {
+    StartDevice("K40T", "guest", "0000");
+    app->CSettingINI.m_bSelectedChannel = 0;
+    ASSERT_TRUE(Window().OnInitDialog());
+    const auto info = Requests("/Getdeviceinfo.cgi");
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(info[0].at("CH"), "2");
+    EXPECT_EQ(info[0].at("NEWHR"), "1");
+    ExpectWindowShape(12);
+    EXPECT_FALSE(Window().m_ChannelButtonBar.IsActive());
+    EXPECT_EQ(app->b_UserLevelIndex.load(), 2);
+    EXPECT_TRUE(Tool(1002)->isEnabled());
+    for (int id : {1007, 1008, 999, 1004, 1005, 1006})
+        EXPECT_FALSE(Tool(id)->isEnabled()) << id;
+    ExpectStartEventsSet();
+}
+
+TEST_F(MainWindowInitTest, SupervisorMendsTheKrm507ModelText) {
+    StartDevice("K87R");
+    std::vector<uint8_t> inf = device->State().Section(0);
+    std::memcpy(inf.data() + 24, "KRM-507Z", 8);
+    device->State().SetSection(0, inf);
+    ASSERT_TRUE(Window().OnInitDialog());
+    const auto written = device->State().Section(0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(written.data() + 24), 8),
+              std::string("KRM-507\0", 8));
+}
+
+TEST_F(MainWindowInitTest, RecordersBefore1078LoseThePlaybackSearchKey) {
+    for (const char* fw : {"1077", "1078"}) {
+        StartDevice("K87R", "admin", "1234", fw);
+        ASSERT_TRUE(Window().OnInitDialog());
+        const bool kept = std::string(fw) == "1078";
+        for (int type : {14, 19, 20, 21, 22, 23})
+            EXPECT_EQ((GetKeySlotFlags(type, 25) & 0x2) != 0, kept) << fw << " type " << type;
+        EXPECT_EQ(GetKeySlotFlags(6, 25), 0); // a type without the key
+        // The multi-channel recorder leaves PTZ control to the strip.
+        EXPECT_EQ(GetKeySlotFlags(11, 60), 0);
+        m_window.reset();
+        device->Stop();
+        RestoreKeySlotFlags();
+    }
+}
+
+TEST_F(MainWindowInitTest, NoDeviceInformationShowsWhyAndDoesNotOpen) {
+    StartDevice("K87R");
+    device->SetFaults({{"/Getdeviceinfo.cgi", sim::FaultKind::Status, 404}});
+    EXPECT_EQ(Window().DoModal(), QDialog::Rejected);
+    EXPECT_TRUE(Window().InitFailed());
+    EXPECT_FALSE(Window().isVisible());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(WaitForHandle(app->h_StartToGetJpegImageEvent, 0), platform::WAIT_TIMEOUT);
+    m_window.reset(); // the destructor copes with the early stop
+    EXPECT_EQ(app->lp_MainDialog.load(), nullptr);
+}
+
+} // namespace

@@ -2,8 +2,8 @@
 #include <QApplication>
 
 #include "app/CLumarcApp.h"
+#include "app/MainDialogWindow.h"
 #include "app/StandInLoginWindow.h"
-#include "app/StandInMainWindow.h"
 #include "platform/ui/MessageBoxUi.h"
 
 int main(int argc, char* argv[]) {
@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     platform::InstallWidgetMessageBoxes();
     StartupWindows windows;
     windows.createLoginWindow = [] { return std::make_unique<StandInLoginWindow>(); };
-    windows.createMainWindow = [] { return std::make_unique<StandInMainWindow>(); };
+    windows.createMainWindow = [] { return std::make_unique<MainDialogWindow>(); };
     CLumarcApp app(std::move(windows));
     app.InitInstance();
     return app.ExitInstance();

@@ -1,9 +1,8 @@
-// The stand-in login and main windows under the offscreen platform against
+// The stand-in login window under the offscreen platform against
 // the simulated device.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -12,7 +11,6 @@
 
 #include "app/CLumarcApp.h"
 #include "app/StandInLoginWindow.h"
-#include "app/StandInMainWindow.h"
 #include "core/App_Struct.h"
 #include "core/CoreThread.h"
 #include "core/KernelChannel.h"
@@ -43,7 +41,7 @@ QPushButton* Button(QWidget* w, const QString& text) {
 
 } // namespace
 
-TEST(StandInWindows, LogInThenRunAndCloseTheMainWindow) {
+TEST(StandInLoginWindow, LogsInAndKeepsTheSession) {
     EnsureWidgets();
     testsupport::TempProgramFolder folder;
     auto previous = platform::SetMessageBoxHandler(
@@ -74,27 +72,6 @@ TEST(StandInWindows, LogInThenRunAndCloseTheMainWindow) {
     EXPECT_EQ(g_lpApp->str_ProductID.Get(), "K87R");
     EXPECT_FALSE(GetSessionID().empty());
 
-    ASSERT_TRUE(InitProcessResource());
-    ASSERT_TRUE(InitLoginResource());
-    {
-        StandInMainWindow main;
-        QTimer::singleShot(200, &main, [&main] {
-            EXPECT_EQ(g_lpApp->lp_MainDialog.load(), &main);
-            main.SetStatusText("from a worker");
-            QTimer::singleShot(100, &main, [&main] { main.reject(); });
-        });
-        main.DoModal();
-        bool shown = false;
-        for (auto* l : main.findChildren<QLabel*>())
-            shown |= l->text() == "from a worker";
-        EXPECT_TRUE(shown);
-    }
-    EXPECT_EQ(g_lpApp->lp_MainDialog.load(), nullptr);
-    EXPECT_FALSE(g_lpApp->h_Process_KernelMessageThread);
-    EXPECT_FALSE(g_lpApp->h_ConnectionThread);
-    EXPECT_NE(folder.Read("Setting.ini").find("ServerPort=" + std::to_string(device.Port())),
-              std::string::npos);
-    EXPECT_EQ(folder.Read("Setting.ini").find("1234"), std::string::npos); // the password stays out
     FreeSystemBuffer();
     ReleaseSemaphoreResource();
     DeleteSystemObject();

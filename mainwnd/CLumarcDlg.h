@@ -23,6 +23,8 @@
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
 
+class CCameraZoomToolbarDialog;
+
 class MainWindowAdapter;
 
 class CLumarcDlg : public QDialog, public ShellHost {
@@ -149,6 +151,9 @@ class CLumarcDlg : public QDialog, public ShellHost {
     CVtxButton m_btnPanelDown;
     CVtxButton m_btnPower;
     QIcon* m_hIcon = nullptr;
+
+    // The camera model's zoom strip (a child window, made by initialisation).
+    QPointer<CCameraZoomToolbarDialog> m_CameraZoomToolbar;
 
   protected:
     bool event(QEvent* event) override;

@@ -15,6 +15,7 @@
 #include "core/PipelineHooks.h"
 #include "core/QuiloSendCommand.h"
 #include "core/SessionGlobals.h"
+#include "mainwnd/CCameraZoomToolbarDialog.h"
 #include "mainwnd/CLumarcDlg.h"
 #include "mainwnd/MainWindowAdapter.h"
 
@@ -171,8 +172,22 @@ void CLumarcDlg::StartFrameTimer() {
 }
 
 void CLumarcDlg::CreateCameraZoomToolbar() {
-    // The camera model's zoom strip belongs to the remote-control work; it is
-    // created here once that window exists.
+    if (!IsModelK40T(g_lpApp->str_ProductID.Get()) || m_CameraZoomToolbar)
+        return;
+    // The strip stands just left of the window, top edges level; it follows
+    // the window when it moves.
+    auto* toolbar = new CCameraZoomToolbarDialog(this);
+    if (!toolbar->Create(this, QPoint(-43, 0))) {
+        delete toolbar;
+        return;
+    }
+    toolbar->show();
+    toolbar->raise();
+    m_CameraZoomToolbar = toolbar;
+    // The stream receiver tells the strip the camera's zoom and rotation state.
+    PipelineHooks hooks = GetPipelineHooks();
+    hooks.cameraToolbar = toolbar->Handle();
+    SetPipelineHooks(std::move(hooks));
 }
 
 void CLumarcDlg::AllocateFullScreenBuffer() {

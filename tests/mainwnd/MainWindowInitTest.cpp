@@ -25,6 +25,7 @@
 #include "core/SessionGlobals.h"
 #include "core/SyncHandles.h"
 #include "core/SystemObject.h"
+#include "mainwnd/CCameraZoomToolbarDialog.h"
 #include "mainwnd/CLumarcDlg.h"
 #include "mainwnd/KeySlots.h"
 #include "mainwnd/LayoutGeometry.h"
@@ -213,6 +214,10 @@ TEST_F(MainWindowInitTest, K40TAlwaysAsksForChannelTwo) {
     EXPECT_TRUE(Tool(1002)->isEnabled());
     for (int id : {1007, 1008, 999, 1004, 1005, 1006})
         EXPECT_FALSE(Tool(id)->isEnabled()) << id;
+    // The camera's zoom strip stands beside the window and hears the stream.
+    ASSERT_TRUE(Window().m_CameraZoomToolbar);
+    EXPECT_TRUE(Window().m_CameraZoomToolbar->isVisible());
+    EXPECT_EQ(GetPipelineHooks().cameraToolbar, Window().m_CameraZoomToolbar->Handle());
     ExpectStartEventsSet();
 }
 

@@ -308,8 +308,9 @@ TEST_F(PipelineEndToEnd, AScriptedAlarmMakesACheckedRecordingAndItsIndexItem) {
                                     DWORD(r.records[i].payload.size()), picture.data(), &w, &h));
         EXPECT_EQ(w, size.width);
         EXPECT_EQ(r.records[i].width, size.width);
+        // Oldest first; two frames taken in the same tick share a stamp.
         if (i > 0) {
-            EXPECT_GT(r.records[i].timeStamp, r.records[i - 1].timeStamp);
+            EXPECT_GE(r.records[i].timeStamp, r.records[i - 1].timeStamp);
         }
     }
     std::string index;

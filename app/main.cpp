@@ -2,7 +2,7 @@
 #include <QApplication>
 
 #include "app/CLumarcApp.h"
-#include "app/StandInLoginWindow.h"
+#include "app/LoginDialogWindow.h"
 #include "app/MainViewWindow.h"
 #include "platform/ui/MessageBoxUi.h"
 
@@ -10,7 +10,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     platform::InstallWidgetMessageBoxes();
     StartupWindows windows;
-    windows.createLoginWindow = [] { return std::make_unique<StandInLoginWindow>(); };
+    windows.createLoginWindow = [] { return std::make_unique<LoginDialogWindow>(); };
     windows.createMainWindow = [] { return std::make_unique<MainViewWindow>(); };
     CLumarcApp app(std::move(windows));
     app.InitInstance();

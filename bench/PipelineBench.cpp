@@ -67,7 +67,8 @@ void BM_BareDecode(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const auto& j = jpegs[i++ % jpegs.size()];
-        tjDecompress2(h, j.data(), j.size(), picture.data(), size.w, size.w * 3, size.h, TJPF_BGR, TJFLAG_BOTTOMUP);
+        tjDecompress2(h, j.data(), j.size(), picture.data(), size.w, size.w * 3, size.h, TJPF_BGR,
+                      TJFLAG_BOTTOMUP);
         benchmark::DoNotOptimize(picture.data());
         ++frames;
     }
@@ -120,7 +121,7 @@ public:
         return true;
     }
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 
@@ -177,8 +178,9 @@ void MemoryOverTenThousandFrames() {
     if (!session.WaitShown(10000))
         return;
     const long at10000 = ResidentKiB();
-    std::printf("resident memory, recording %dx%d: %ld KiB after 1,000 frames, %ld KiB after 10,000 (%+ld KiB)\n",
-                size.w, size.h, at1000, at10000, at10000 - at1000);
+    std::printf(
+        "resident memory, recording %dx%d: %ld KiB after 1,000 frames, %ld KiB after 10,000 (%+ld KiB)\n",
+        size.w, size.h, at1000, at10000, at10000 - at1000);
 }
 
 } // namespace

@@ -12,9 +12,12 @@
 #include <cstdio>
 #include <cstring>
 
-UnthrottledStream::UnthrottledStream(std::vector<std::vector<uint8_t>> frames) : m_frames(std::move(frames)) {}
+UnthrottledStream::UnthrottledStream(std::vector<std::vector<uint8_t>> frames)
+    : m_frames(std::move(frames)) {}
 
-UnthrottledStream::~UnthrottledStream() { Stop(); }
+UnthrottledStream::~UnthrottledStream() {
+    Stop();
+}
 
 std::vector<std::vector<uint8_t>> UnthrottledStream::MakeFrames(int width, int height, int count) {
     sim::TestPictureEncoder encoder;

@@ -8,7 +8,7 @@
 #include <vector>
 
 class UnthrottledStream {
-public:
+  public:
     // frames: whole frames (header and JPEG) sent in turn.
     explicit UnthrottledStream(std::vector<std::vector<uint8_t>> frames);
     ~UnthrottledStream();
@@ -19,7 +19,7 @@ public:
     // Frames of the simulator's test picture at a size, old header format.
     static std::vector<std::vector<uint8_t>> MakeFrames(int width, int height, int count);
 
-private:
+  private:
     void Serve();
     std::vector<std::vector<uint8_t>> m_frames;
     int m_listen = -1;

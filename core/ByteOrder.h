@@ -3,8 +3,12 @@
 
 #include "platform/WinTypes.h"
 
-inline WORD GetLE16(const BYTE* p) { return WORD(p[0] | (p[1] << 8)); }
-inline DWORD GetLE32(const BYTE* p) { return DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24); }
+inline WORD GetLE16(const BYTE* p) {
+    return WORD(p[0] | (p[1] << 8));
+}
+inline DWORD GetLE32(const BYTE* p) {
+    return DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24);
+}
 inline void PutLE16(BYTE* p, WORD v) {
     p[0] = BYTE(v);
     p[1] = BYTE(v >> 8);

@@ -9,7 +9,9 @@ using platform::WAIT_OBJECT_0;
 
 CAlarmRecord::CAlarmRecord() = default;
 
-CAlarmRecord::~CAlarmRecord() { ExitThread(); }
+CAlarmRecord::~CAlarmRecord() {
+    ExitThread();
+}
 
 BOOL CAlarmRecord::CreateResource() {
     m_Handoff.Reset();
@@ -35,7 +37,8 @@ BOOL CAlarmRecord::CreateThread(BYTE /*videoFormat*/, std::shared_ptr<platform::
         m_env->clearAlarmIndication();
     m_endEvent = std::move(endEvent);
     m_hThreadStop.Reset();
-    m_hThread = std::make_unique<platform::WorkerThread>("Alarm_Record_Thread", [this] { ThreadBody(&m_hThreadStop); });
+    m_hThread = std::make_unique<platform::WorkerThread>("Alarm_Record_Thread",
+                                                         [this] { ThreadBody(&m_hThreadStop); });
     return TRUE;
 }
 
@@ -175,8 +178,8 @@ void CAlarmRecord::CloseRecording(bool failed) {
 
 void CAlarmRecord::ThreadBody(platform::Event* stop) {
     for (;;) {
-        if (platform::WaitForAny({&m_hStartEvent, m_endEvent ? m_endEvent.get() : stop, stop}, platform::INFINITE_WAIT) !=
-            WAIT_OBJECT_0)
+        if (platform::WaitForAny({&m_hStartEvent, m_endEvent ? m_endEvent.get() : stop, stop},
+                                 platform::INFINITE_WAIT) != WAIT_OBJECT_0)
             return;
         if (!m_Writer.IsOpen() || !m_env || !m_env->ring)
             return; // the file could not be created
@@ -190,9 +193,9 @@ void CAlarmRecord::ThreadBody(platform::Event* stop) {
             if (platform::WaitForSingle(&m_hStopEvent, 0) == WAIT_OBJECT_0) {
                 stopping = true;
             } else {
-                const uint32_t w =
-                    platform::WaitForAny({&m_Handoff.m_hFrameSemaphore, &m_hStopEvent, m_endEvent ? m_endEvent.get() : stop, stop},
-                                         platform::INFINITE_WAIT);
+                const uint32_t w = platform::WaitForAny(
+                    {&m_Handoff.m_hFrameSemaphore, &m_hStopEvent, m_endEvent ? m_endEvent.get() : stop, stop},
+                    platform::INFINITE_WAIT);
                 if (w == WAIT_OBJECT_0)
                     haveFrame = true;
                 else

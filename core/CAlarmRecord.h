@@ -13,7 +13,7 @@
 #include <string>
 
 class CAlarmRecord {
-public:
+  public:
     CAlarmRecord();
     ~CAlarmRecord();
     CAlarmRecord(const CAlarmRecord&) = delete;
@@ -49,7 +49,7 @@ public:
     std::atomic<WORD> m_wRingCount{0};
     std::atomic<BOOL> m_fDisabled{FALSE};
 
-private:
+  private:
     void ThreadBody(platform::Event* stop);
     bool WriteSlot(WORD slot);
     bool WriteBackup();

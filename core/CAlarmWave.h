@@ -22,7 +22,7 @@ struct WAVEHDR {
 };
 
 struct WavePlay_Struct {
-    void* hWaveOut = nullptr;                    // the output device, opened by the playback thread
+    void* hWaveOut = nullptr;                          // the output device, opened by the playback thread
     std::shared_ptr<platform::Event> hBufferDoneEvent; // set when a buffer has been played
     WAVEFORMATEX wfx{};
     std::unique_ptr<BYTE[]> lpSamples;
@@ -33,7 +33,7 @@ struct WavePlay_Struct {
 };
 
 class CAlarmWave {
-public:
+  public:
     CAlarmWave() = default;
     ~CAlarmWave() = default;
 

@@ -4,7 +4,9 @@
 
 #include <chrono>
 
-CMultimediaTimer::~CMultimediaTimer() { StopTimer(); }
+CMultimediaTimer::~CMultimediaTimer() {
+    StopTimer();
+}
 
 BOOL CMultimediaTimer::InitTimerPeriod() {
     // steady_clock sleeps already resolve to 1 ms or better.

@@ -12,7 +12,7 @@
 #include <thread>
 
 class CMultimediaTimer {
-public:
+  public:
     CMultimediaTimer() = default;
     ~CMultimediaTimer();
     CMultimediaTimer(const CMultimediaTimer&) = delete;
@@ -29,7 +29,7 @@ public:
     std::unique_ptr<platform::Event> m_hTimerEvent;
     std::atomic<BOOL> m_fEnable{FALSE};
 
-private:
+  private:
     std::thread m_timer;
     std::atomic<bool> m_stopTimer{false};
 };

@@ -11,7 +11,7 @@ constexpr WORD kPreAlarmSlots = 20;
 constexpr DWORD kPreAlarmSlotBytes = 102400;
 
 class CPreAlarmBuffer {
-public:
+  public:
     CPreAlarmBuffer() = default;
 
     BOOL Allocate();

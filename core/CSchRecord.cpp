@@ -14,13 +14,18 @@ namespace {
 constexpr DWORD kIndexEntries = 160000 / 8;
 
 DWORD UptimeSeconds() {
-    return DWORD(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
-                     .count());
+    return DWORD(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 } // namespace
 
-CSchRecord::CSchRecord() { m_abyRecordInfo[0x10] = 0xFF; }
-CSchRecord::~CSchRecord() { ExitThread(); }
+CSchRecord::CSchRecord() {
+    m_abyRecordInfo[0x10] = 0xFF;
+}
+CSchRecord::~CSchRecord() {
+    ExitThread();
+}
 
 BOOL CSchRecord::AllocateBuffer() {
     if (!m_lpIndexBuffer)
@@ -45,7 +50,8 @@ BOOL CSchRecord::ReleaseResource() {
     return TRUE;
 }
 
-BOOL CSchRecord::CreateThread(BYTE videoFormat, std::shared_ptr<platform::Event> endEvent, std::shared_ptr<platform::Event> timerEvent,
+BOOL CSchRecord::CreateThread(BYTE videoFormat, std::shared_ptr<platform::Event> endEvent,
+                              std::shared_ptr<platform::Event> timerEvent,
                               const std::atomic<BOOL>* videoRunning, std::string recordFolder) {
     ExitThread();
     m_videoFormat = videoFormat;
@@ -54,7 +60,8 @@ BOOL CSchRecord::CreateThread(BYTE videoFormat, std::shared_ptr<platform::Event>
     m_videoRunning = videoRunning;
     m_folder = std::move(recordFolder);
     m_hThreadStop.Reset();
-    m_hThread = std::make_unique<platform::WorkerThread>("Sch_Record_Thread", [this] { ThreadBody(&m_hThreadStop); });
+    m_hThread =
+        std::make_unique<platform::WorkerThread>("Sch_Record_Thread", [this] { ThreadBody(&m_hThreadStop); });
     return TRUE;
 }
 
@@ -81,7 +88,8 @@ void CSchRecord::FeedFrame(const FrameInfo_Struct& info) {
         std::lock_guard<std::mutex> lock(m_infoLock);
         if (m_abyRecordInfo[0x10] == 0xFF) {
             BYTE address[4];
-            ParseDottedAddress(m_env && m_env->settings ? m_env->settings().serverName : std::string(), address);
+            ParseDottedAddress(m_env && m_env->settings ? m_env->settings().serverName : std::string(),
+                               address);
             BuildQn4RecordInfo(m_abyRecordInfo, address, info.stReceived, Qn4FormatWord(m_videoFormat));
         }
     }
@@ -177,8 +185,8 @@ void CSchRecord::ThreadBody(platform::Event* stop) {
                 return;
             }
         }
-        const uint32_t w =
-            platform::WaitForAny({&m_Handoff.m_hFrameSemaphore, &m_hStopEvent, end, stop}, platform::INFINITE_WAIT);
+        const uint32_t w = platform::WaitForAny({&m_Handoff.m_hFrameSemaphore, &m_hStopEvent, end, stop},
+                                                platform::INFINITE_WAIT);
         if (w != WAIT_OBJECT_0 && w != WAIT_OBJECT_0 + 1) {
             finish(false);
             return;
@@ -196,7 +204,8 @@ void CSchRecord::ThreadBody(platform::Event* stop) {
                 int found = -1;
                 for (int k = kPreAlarmSlots - 1; k >= 0; --k) {
                     const WORD s = ring->SlotBack(WORD(k));
-                    if (ring->m_lpFrameKinds[2 * s + 1] == kFrameKindStart && ring->m_lpFrameInfos[s].dwLength > 0) {
+                    if (ring->m_lpFrameKinds[2 * s + 1] == kFrameKindStart &&
+                        ring->m_lpFrameInfos[s].dwLength > 0) {
                         found = k;
                         break;
                     }
@@ -214,7 +223,8 @@ void CSchRecord::ThreadBody(platform::Event* stop) {
             } else {
                 const WORD s = ring->SlotBack(0);
                 const DWORD kind = ring->m_lpFrameKinds[2 * s + 1];
-                if (m_dwFrameCounter >= kRecordsPerFile && (kind == kFrameKindClose || kind == kFrameKindStart)) {
+                if (m_dwFrameCounter >= kRecordsPerFile &&
+                    (kind == kFrameKindClose || kind == kFrameKindStart)) {
                     ok = CloseFile() && BeginFile();
                     if (ok) {
                         const DWORD now = UptimeSeconds();

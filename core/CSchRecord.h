@@ -21,7 +21,7 @@ struct ScheduleItem_Struct {
 };
 
 class CSchRecord {
-public:
+  public:
     CSchRecord();
     ~CSchRecord();
     CSchRecord(const CSchRecord&) = delete;
@@ -34,8 +34,9 @@ public:
     BOOL CreateResource();
     BOOL ReleaseResource();
     // timerEvent: h_TimerEvent (may be null); videoRunning: f_VideoRunning.
-    BOOL CreateThread(BYTE videoFormat, std::shared_ptr<platform::Event> endEvent, std::shared_ptr<platform::Event> timerEvent,
-                      const std::atomic<BOOL>* videoRunning, std::string recordFolder);
+    BOOL CreateThread(BYTE videoFormat, std::shared_ptr<platform::Event> endEvent,
+                      std::shared_ptr<platform::Event> timerEvent, const std::atomic<BOOL>* videoRunning,
+                      std::string recordFolder);
     BOOL ExitThread();
     BOOL StopRecord();
 
@@ -57,7 +58,7 @@ public:
     BOOL m_fScheduleEdited = FALSE;
     ScheduleItem_Struct m_aSchedule[10];
 
-private:
+  private:
     void ThreadBody(platform::Event* stop);
     bool WriteRecord(WORD slot, bool first);
     bool CloseFile();

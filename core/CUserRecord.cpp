@@ -19,7 +19,9 @@ QntHeaderInfo ManualHeader(RecorderEnvironment* env) {
 } // namespace
 
 CUserRecord::CUserRecord() = default;
-CUserRecord::~CUserRecord() { ExitThread(); }
+CUserRecord::~CUserRecord() {
+    ExitThread();
+}
 
 BOOL CUserRecord::CreateResource() {
     m_Handoff.Reset();
@@ -38,7 +40,8 @@ BOOL CUserRecord::CreateThread(BYTE, std::shared_ptr<platform::Event> endEvent) 
     ExitThread();
     m_endEvent = std::move(endEvent);
     m_hThreadStop.Reset();
-    m_hThread = std::make_unique<platform::WorkerThread>("Jpeg_User_Record_Thread", [this] { ThreadBody(&m_hThreadStop); });
+    m_hThread = std::make_unique<platform::WorkerThread>("Jpeg_User_Record_Thread",
+                                                         [this] { ThreadBody(&m_hThreadStop); });
     return TRUE;
 }
 
@@ -79,7 +82,9 @@ BOOL CUserRecord::ResumeRecord() {
     return TRUE;
 }
 
-void CUserRecord::FeedFrame() { m_Handoff.Handoff(m_fUserRecording.load()); }
+void CUserRecord::FeedFrame() {
+    m_Handoff.Handoff(m_fUserRecording.load());
+}
 
 bool CUserRecord::WriteNewest() {
     CPreAlarmBuffer* ring = m_env->ring;

@@ -13,7 +13,7 @@
 #include <string>
 
 class CUserRecord {
-public:
+  public:
     CUserRecord();
     ~CUserRecord();
     CUserRecord(const CUserRecord&) = delete;
@@ -47,7 +47,7 @@ public:
     std::atomic<BYTE> m_byState{0};
     std::atomic<BOOL> m_fNewFile{TRUE};
 
-private:
+  private:
     void ThreadBody(platform::Event* stop);
     bool WriteNewest();
     void EndRecording(bool failed);

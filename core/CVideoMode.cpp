@@ -44,4 +44,6 @@ BOOL CVideoMode::SetFrameSize(WORD width, WORD height) {
     return TRUE;
 }
 
-BYTE CVideoMode::GetVideoMode() const { return g_lpApp ? g_lpApp->b_ResolutionIndex.load() : 0; }
+BYTE CVideoMode::GetVideoMode() const {
+    return g_lpApp ? g_lpApp->b_ResolutionIndex.load() : 0;
+}

@@ -8,7 +8,7 @@
 #include <atomic>
 
 class CVideoMode {
-public:
+  public:
     CVideoMode() = default;
 
     // Layout and resolution index at connect (the connect-time VIDEOMODE copy

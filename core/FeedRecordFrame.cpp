@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-BOOL FeedRecordFrameTo(const RecordFeedTargets& t, const BYTE* jpeg, DWORD length, DWORD timeStamp, BOOL videoLoss,
-                       const RecordFrameFacts& facts) {
+BOOL FeedRecordFrameTo(const RecordFeedTargets& t, const BYTE* jpeg, DWORD length, DWORD timeStamp,
+                       BOOL videoLoss, const RecordFrameFacts& facts) {
     if (!t.ring || !t.ring->m_lpFrames || !t.alarm || !t.user || !t.schedule)
         return FALSE;
     FrameHandoff* order[3] = {&t.alarm->m_Handoff, &t.user->m_Handoff, &t.schedule->m_Handoff};

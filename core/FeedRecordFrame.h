@@ -21,11 +21,11 @@ struct RecordFeedTargets {
 };
 
 struct RecordFrameFacts {
-    WORD width = 0;          // w_ImageWidth
-    WORD height = 0;         // w_ImageHeight
+    WORD width = 0;           // w_ImageWidth
+    WORD height = 0;          // w_ImageHeight
     BYTE selectedChannel = 0; // "Selected Channel"
 };
 
 // FALSE when the session ended while waiting, or the frame does not fit a ring slot.
-BOOL FeedRecordFrameTo(const RecordFeedTargets& t, const BYTE* jpeg, DWORD length, DWORD timeStamp, BOOL videoLoss,
-                       const RecordFrameFacts& facts);
+BOOL FeedRecordFrameTo(const RecordFeedTargets& t, const BYTE* jpeg, DWORD length, DWORD timeStamp,
+                       BOOL videoLoss, const RecordFrameFacts& facts);

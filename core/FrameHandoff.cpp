@@ -40,7 +40,9 @@ void FrameHandoff::Close() {
         m_hFrameMutex.Release();
 }
 
-void FrameHandoff::Done() { m_hFrameMutex.Release(); }
+void FrameHandoff::Done() {
+    m_hFrameMutex.Release();
+}
 
 bool FrameHandoff::IsOpen() const {
     std::lock_guard<std::mutex> lock(m_lock);

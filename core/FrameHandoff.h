@@ -11,7 +11,7 @@
 #include <mutex>
 
 class FrameHandoff {
-public:
+  public:
     FrameHandoff();
 
     // Back to the initial counts (a new session).
@@ -33,7 +33,7 @@ public:
     platform::Semaphore m_hFrameMutex;
     platform::Semaphore m_hFrameSemaphore;
 
-private:
+  private:
     mutable std::mutex m_lock;
     bool m_open = false;
 };

@@ -8,7 +8,7 @@ namespace {
 
 // A bounded cursor: every take checks that the bytes are there.
 class Cursor {
-public:
+  public:
     explicit Cursor(std::span<const BYTE> d) : m_data(d) {}
     bool Has(size_t n) const { return m_pos + n <= m_data.size(); }
     size_t Pos() const { return m_pos; }
@@ -25,7 +25,7 @@ public:
     bool Short() const { return m_short; }
     size_t Need() const { return m_need; }
 
-private:
+  private:
     std::span<const BYTE> m_data;
     size_t m_pos = 0;
     bool m_short = false;
@@ -39,7 +39,9 @@ ParsedFrameHeader Incomplete(const Cursor& c) {
     return r;
 }
 
-void TakeText(const BYTE* p, RTPH_FrameBlock& b) { std::memcpy(b.szHeaderText, p, sizeof b.szHeaderText); }
+void TakeText(const BYTE* p, RTPH_FrameBlock& b) {
+    std::memcpy(b.szHeaderText, p, sizeof b.szHeaderText);
+}
 
 ParsedFrameHeader ParseOld(std::span<const BYTE> data) {
     ParsedFrameHeader r;

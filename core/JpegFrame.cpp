@@ -55,7 +55,8 @@ BOOL IsJpegFrame(const BYTE* data) {
     return data && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF && data[3] == 0xDB ? TRUE : FALSE;
 }
 
-BOOL DecodeJpegFrame(const BYTE* jpeg, DWORD length, BYTE* picture, WORD* width, WORD* height, DWORD capacity) {
+BOOL DecodeJpegFrame(const BYTE* jpeg, DWORD length, BYTE* picture, WORD* width, WORD* height,
+                     DWORD capacity) {
     if (!jpeg || !picture || length == 0)
         return FALSE;
     tjhandle h = ThreadDecompressor();
@@ -73,7 +74,8 @@ BOOL DecodeJpegFrame(const BYTE* jpeg, DWORD length, BYTE* picture, WORD* width,
     return TRUE;
 }
 
-BOOL DecodeJpegToSize(const BYTE* jpeg, DWORD length, BYTE* picture, WORD width, WORD height, DWORD capacity) {
+BOOL DecodeJpegToSize(const BYTE* jpeg, DWORD length, BYTE* picture, WORD width, WORD height,
+                      DWORD capacity) {
     if (!jpeg || !picture || length == 0)
         return FALSE;
     tjhandle h = ThreadDecompressor();

@@ -44,7 +44,8 @@ DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop) {
         }
         const WORD readIndex = app->w_SocketBufferReadIndex.load();
         RTPH_FrameBlock header;
-        std::memcpy(&header, app->lp_FrameHeaderSlots.get() + size_t(readIndex) * kFrameHeaderSlotSize, sizeof header);
+        std::memcpy(&header, app->lp_FrameHeaderSlots.get() + size_t(readIndex) * kFrameHeaderSlotSize,
+                    sizeof header);
         const DWORD length = std::min<DWORD>(header.dwFrameLength, kSocketSlotSize);
         const DWORD interval =
             previousTime == 0 ? 0 : DWORD(std::labs(long(int32_t(header.dwTimeStamp - previousTime))));

@@ -38,7 +38,8 @@ DWORD TickCount() {
 
 RTPH_FrameBlock* HeaderSlot(App_Struct* app, WORD index) {
     static_assert(sizeof(RTPH_FrameBlock) <= kFrameHeaderSlotSize);
-    return reinterpret_cast<RTPH_FrameBlock*>(app->lp_FrameHeaderSlots.get() + size_t(index) * kFrameHeaderSlotSize);
+    return reinterpret_cast<RTPH_FrameBlock*>(app->lp_FrameHeaderSlots.get() +
+                                              size_t(index) * kFrameHeaderSlotSize);
 }
 
 bool SameDateTime(const SYSTEMTIME& a, const SYSTEMTIME& b) {
@@ -57,9 +58,7 @@ struct ReceiverSession {
     platform::Event& stop;
 
     // A reset request or a tear-down in progress: the session ends quietly.
-    bool EndingQuietly() const {
-        return stop.IsSet() || (reset && reset->IsSet()) || (end && end->IsSet());
-    }
+    bool EndingQuietly() const { return stop.IsSet() || (reset && reset->IsSet()) || (end && end->IsSet()); }
 
     void ApplyNotes(const HeaderNotes& n);
 };
@@ -85,8 +84,9 @@ void ReceiverSession::ApplyNotes(const HeaderNotes& n) {
         if (changed && (IsModelK32R(productId) || IsModelK40T(productId)))
             platform::PostMessage(app->h_MainDialogHandle.load(), WM_POSTDEVICETIME, 0, 0);
     }
-    if (n.motionFieldSeen && IsModelK87RFamily(productId) && IsMultiChannelDevice(app->b_MultiChannel.load()) &&
-        app->CSettingINI.m_bAlarmAutoSwitchVideo && hooks.sendChannelSwitch) {
+    if (n.motionFieldSeen && IsModelK87RFamily(productId) &&
+        IsMultiChannelDevice(app->b_MultiChannel.load()) && app->CSettingINI.m_bAlarmAutoSwitchVideo &&
+        hooks.sendChannelSwitch) {
         const WORD bits = rtph.m_wAlarmData.load();
         for (int i = 0; i < 16; ++i)
             if (bits & (1u << i)) {
@@ -140,8 +140,13 @@ DWORD Jpeg_TCP_Get_Image_Data_Thread(platform::Event& stop) {
     if (!start || WaitForObjects({start, Ref(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0)
         return 0;
 
-    ReceiverSession s{app, app->str_ProductID.Get(), GetPipelineHooks(), {}, app->h_NotifyGetJPEGImageThreadResetEvent.Get(),
-                      app->h_EndofGetJpegImageEvent.Get(), stop};
+    ReceiverSession s{app,
+                      app->str_ProductID.Get(),
+                      GetPipelineHooks(),
+                      {},
+                      app->h_NotifyGetJPEGImageThreadResetEvent.Get(),
+                      app->h_EndofGetJpegImageEvent.Get(),
+                      stop};
     auto freeSem = app->h_SocketBufferFreeSem.Get();
     auto fullSem = app->h_SocketBufferFullSem.Get();
     if (!s.reset || !s.end || !freeSem || !fullSem || !app->lp_SocketBuffer || !app->lp_FrameHeaderSlots)

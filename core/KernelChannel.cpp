@@ -1,9 +1,5 @@
 #include "core/KernelChannel.h"
 
-#include <QProcess>
-#include <QString>
-#include <QStringList>
-
 #include <cstring>
 #include <string>
 
@@ -11,6 +7,7 @@
 #include "core/LoginResource.h"
 #include "core/LoginThreads.h"
 #include "core/MainWindowInterface.h"
+#include "core/PlayerLauncher.h"
 #include "core/ReLoginThread.h"
 #include "core/SystemObject.h"
 #include "core/TraceLog.h"
@@ -34,9 +31,7 @@ void StartPlayer(const char* text) {
         platform::ShowMessageId(4108);
         return;
     }
-    const QString program = QString::fromStdString(platform::ProgramFile(kPlayerProgramName));
-    const QStringList args{QString::fromStdString(path), QStringLiteral("CONVERT=0")};
-    if (!QProcess::startDetached(program, args))
+    if (!LaunchPlayerProgram(path, PlayerStartMode::Convert))
         platform::ShowMessageId(4108);
 }
 
@@ -257,6 +252,8 @@ BOOL ExitProcessResource() {
             }
         }
     }
+    app->lp_CtrlDeviceRecords.reset();
+    app->i_CtrlDeviceCount = 0;
     EndThread(app->h_UpgradeFirmwareThread, 10);
     EndThread(app->h_Process_KernelMessageThread, 20);
     EndThread(app->h_ReLoginThread, 30);

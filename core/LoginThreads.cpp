@@ -6,7 +6,9 @@
 
 namespace {
 // >>> stream pipeline
-const LoginThreadTable& BuiltInTable() { return PipelineLoginThreadTable(); }
+const LoginThreadTable& BuiltInTable() {
+    return PipelineLoginThreadTable();
+}
 // <<< stream pipeline
 
 std::atomic<const LoginThreadTable*> g_table{nullptr};

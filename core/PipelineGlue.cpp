@@ -92,10 +92,18 @@ void StopRecordingsForLostStream() {
     g_lpApp->m_SchRecord.StopRecord();
 }
 
-BOOL ResumeUserRecord() { return g_lpApp->m_UserRecord.ResumeRecord(); }
-void InitTimerPeriod() { g_lpApp->m_MultimediaTimer.InitTimerPeriod(); }
-void StopTimer() { g_lpApp->m_MultimediaTimer.StopTimer(); }
-BOOL LoadAlarmWave(const std::string& path) { return g_lpApp->m_AlarmWave.LoadWaveFile(path); }
+BOOL ResumeUserRecord() {
+    return g_lpApp->m_UserRecord.ResumeRecord();
+}
+void InitTimerPeriod() {
+    g_lpApp->m_MultimediaTimer.InitTimerPeriod();
+}
+void StopTimer() {
+    g_lpApp->m_MultimediaTimer.StopTimer();
+}
+BOOL LoadAlarmWave(const std::string& path) {
+    return g_lpApp->m_AlarmWave.LoadWaveFile(path);
+}
 
 void SetAlarmWaveDoneEvent(std::shared_ptr<platform::Event> doneEvent) {
     if (auto block = g_lpApp->m_AlarmWave.m_lpWavePlay)
@@ -109,7 +117,9 @@ BOOL TakeAlarmWaveStopRequest() {
     return was;
 }
 
-void SetNewFrameHeader(BOOL newHeader) { g_lpApp->m_RTPH_Struct.fNewHeader = newHeader ? 1 : 0; }
+void SetNewFrameHeader(BOOL newHeader) {
+    g_lpApp->m_RTPH_Struct.fNewHeader = newHeader ? 1 : 0;
+}
 
 constexpr LoginThreadTable kPipelineTable = {
     Jpeg_TCP_Get_Image_Data_Thread,
@@ -133,7 +143,9 @@ constexpr LoginThreadTable kPipelineTable = {
 
 } // namespace
 
-const LoginThreadTable& PipelineLoginThreadTable() { return kPipelineTable; }
+const LoginThreadTable& PipelineLoginThreadTable() {
+    return kPipelineTable;
+}
 
 RecorderEnvironment* AppRecorderEnvironment() {
     static RecorderEnvironment env = [] {

@@ -9,8 +9,8 @@
 
 // FeedRecordFrame as the compose thread calls it: the three middle arguments
 // are not used.
-BOOL FeedRecordFrame(const BYTE* jpeg, DWORD length, DWORD timeStamp, DWORD unused1, DWORD unused2, DWORD unused3,
-                     BOOL videoLoss);
+BOOL FeedRecordFrame(const BYTE* jpeg, DWORD length, DWORD timeStamp, DWORD unused1, DWORD unused2,
+                     DWORD unused3, BOOL videoLoss);
 
 // The recorders' environment over g_lpApp (made once, lives for the process).
 RecorderEnvironment* AppRecorderEnvironment();

@@ -12,13 +12,14 @@
 #include <functional>
 
 struct PipelineHooks {
-    std::function<void(BYTE state)> setRetrState;        // CControlDeviceList::SetRetrState
-    std::function<bool()> hasDvrDevice;                  // CControlDeviceList::HasDvrDevice
-    std::function<void(int channel)> sendChannelSwitch;  // CChannelButtonBar::SendChannelSwitch (sent off this thread)
-    std::function<void(BYTE channel)> selectChannel;     // CChannelButtonBar::SelectChannel
-    std::function<void()> repositionChannelButtons;      // CChannelButtonBar::RepositionButtons
-    std::function<void(SkinSwitch skin)> switchSkin;     // CLumarcDlg::SwitchLayout...
-    platform::WindowHandle cameraToolbar = 0;            // receiver of WM_POSTCAMERASTATE
+    std::function<void(BYTE state)> setRetrState; // CControlDeviceList::SetRetrState
+    std::function<bool()> hasDvrDevice;           // CControlDeviceList::HasDvrDevice
+    std::function<void(int channel)>
+        sendChannelSwitch; // CChannelButtonBar::SendChannelSwitch (sent off this thread)
+    std::function<void(BYTE channel)> selectChannel; // CChannelButtonBar::SelectChannel
+    std::function<void()> repositionChannelButtons;  // CChannelButtonBar::RepositionButtons
+    std::function<void(SkinSwitch skin)> switchSkin; // CLumarcDlg::SwitchLayout...
+    platform::WindowHandle cameraToolbar = 0;        // receiver of WM_POSTCAMERASTATE
 };
 
 // Copies out the hooks in force.

@@ -12,7 +12,8 @@ DWORD Qn4FormatWord(BYTE videoFormat) {
     return 0;
 }
 
-void BuildQn4RecordInfo(BYTE* out, const BYTE deviceAddress[4], const SYSTEMTIME& firstReceived, DWORD formatWord) {
+void BuildQn4RecordInfo(BYTE* out, const BYTE deviceAddress[4], const SYSTEMTIME& firstReceived,
+                        DWORD formatWord) {
     std::memset(out, 0, kQn4HeaderBytes);
     std::memcpy(out + 0x0C, deviceAddress, 4);
     PutSystemTime(out + 0x30, firstReceived);
@@ -24,7 +25,9 @@ void SetQn4Times(BYTE* info, DWORD startSeconds, DWORD endSeconds) {
     PutLE32(info + 0x08, endSeconds);
 }
 
-void SetQn4Count(BYTE* info, DWORD count) { PutLE32(info, count); }
+void SetQn4Count(BYTE* info, DWORD count) {
+    PutLE32(info, count);
+}
 
 std::string BuildQn4Index(const DWORD* entries, DWORD count) {
     std::string out(size_t(count) * 8 + 4, '\0');

@@ -19,7 +19,8 @@ constexpr DWORD kFrameKindClose = 1;
 DWORD Qn4FormatWord(BYTE videoFormat);
 // Fills the fields of the fresh header image: device address, first frame's
 // time, format word (the rest zero).
-void BuildQn4RecordInfo(BYTE* out, const BYTE deviceAddress[4], const SYSTEMTIME& firstReceived, DWORD formatWord);
+void BuildQn4RecordInfo(BYTE* out, const BYTE deviceAddress[4], const SYSTEMTIME& firstReceived,
+                        DWORD formatWord);
 void SetQn4Times(BYTE* info, DWORD startSeconds, DWORD endSeconds);
 void SetQn4Count(BYTE* info, DWORD count);
 std::string BuildQn4Index(const DWORD* entries, DWORD count); // entries: offset, kind pairs

@@ -17,13 +17,13 @@ constexpr size_t kQntRecordHeadBytes = 31; // 32 with the video-loss byte
 constexpr DWORD kRecordsPerFile = 6000;
 
 struct QntHeaderInfo {
-    SYSTEMTIME created{};  // day of week set, milliseconds 0
+    SYSTEMTIME created{}; // day of week set, milliseconds 0
     DWORD firstTimeStamp = 0;
     DWORD lastTimeStamp = 0;
     DWORD recordCount = 0;
     BYTE deviceAddress[4]{};
-    BYTE kind = 0;         // 1 alarm, 0 manual
-    std::string userName;  // at most 16 bytes kept
+    BYTE kind = 0;        // 1 alarm, 0 manual
+    std::string userName; // at most 16 bytes kept
 };
 
 // The four numbers of a dotted IPv4 text, in text order; zeros where the text

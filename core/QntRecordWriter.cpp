@@ -32,7 +32,9 @@ int QntRecordWriter::WriteFileHeader(const QntHeaderInfo& info) {
     return int(kQntFileHeaderBytes);
 }
 
-bool QntRecordWriter::RewriteHeader() { return m_file.WriteAt(0, m_abyFileHeader, kQntHeaderBytes); }
+bool QntRecordWriter::RewriteHeader() {
+    return m_file.WriteAt(0, m_abyFileHeader, kQntHeaderBytes);
+}
 
 void QntRecordWriter::UpdateFirstFrameTime(DWORD timeStamp) {
     m_info.firstTimeStamp = timeStamp;

@@ -15,7 +15,7 @@
 constexpr DWORD kRecordPayloadMax = 102400;
 
 class QntRecordWriter {
-public:
+  public:
     QntRecordWriter();
 
     // Creates (or empties) the file. Nothing is written yet.
@@ -46,7 +46,7 @@ public:
     bool UpdateFileHeader(DWORD recordCount, DWORD lastTimeStamp);
     bool WriteIndex(DWORD count);
 
-private:
+  private:
     bool RewriteHeader();
 
     RecordFile m_file;

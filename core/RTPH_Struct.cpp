@@ -4,7 +4,9 @@
 
 RTPH_Struct::RTPH_Struct() = default;
 
-void RTPH_Struct::ClearFrameBlock() { StoreFrameBlock(RTPH_FrameBlock{}); }
+void RTPH_Struct::ClearFrameBlock() {
+    StoreFrameBlock(RTPH_FrameBlock{});
+}
 
 void RTPH_Struct::StoreFrameBlock(const RTPH_FrameBlock& b) {
     dwFrameLength = b.dwFrameLength;
@@ -58,13 +60,15 @@ BOOL RTPH_Struct::ParseHeader(std::span<const BYTE> data, int* headerLength, RTP
     return TRUE;
 }
 
-BOOL RTPH_Struct::ParseNewHeader(std::span<const BYTE> data, int* headerLength, RTPH_FrameBlock* slotHeaderCopy,
-                                 const HeaderParseInputs& in, HeaderNotes* notes) {
+BOOL RTPH_Struct::ParseNewHeader(std::span<const BYTE> data, int* headerLength,
+                                 RTPH_FrameBlock* slotHeaderCopy, const HeaderParseInputs& in,
+                                 HeaderNotes* notes) {
     return Parse(true, data, headerLength, slotHeaderCopy, in, notes);
 }
 
-BOOL RTPH_Struct::ParseOldHeader(std::span<const BYTE> data, int* headerLength, RTPH_FrameBlock* slotHeaderCopy,
-                                 const HeaderParseInputs& in, HeaderNotes* notes) {
+BOOL RTPH_Struct::ParseOldHeader(std::span<const BYTE> data, int* headerLength,
+                                 RTPH_FrameBlock* slotHeaderCopy, const HeaderParseInputs& in,
+                                 HeaderNotes* notes) {
     Parse(false, data, headerLength, slotHeaderCopy, in, notes);
     return TRUE;
 }
@@ -132,7 +136,8 @@ BOOL RTPH_Struct::FindStreamStart(std::span<const BYTE> data, DWORD* position) c
             continue;
         for (size_t j = i; j + 4 < length && j < i + 50; ++j) {
             const BYTE x = data[j + 2];
-            if (data[j] == 0 && data[j + 1] == 0 && (x == 0xC0 || x == 0xD0 || x == 0xE0) && data[j + 3] == 1) {
+            if (data[j] == 0 && data[j + 1] == 0 && (x == 0xC0 || x == 0xD0 || x == 0xE0) &&
+                data[j + 3] == 1) {
                 if (position)
                     *position = DWORD(i);
                 return TRUE;

@@ -78,7 +78,7 @@ struct RTPH_Struct {
     RTPH_FrameBlock PublishedFrame() const;
     RTPH_FrameBlock CurrentBlock() const;
 
-private:
+  private:
     BOOL Parse(bool newFormat, std::span<const BYTE> data, int* headerLength, RTPH_FrameBlock* slotHeaderCopy,
                const HeaderParseInputs& in, HeaderNotes* notes);
     void ClearFrameBlock();

@@ -44,7 +44,9 @@ bool RecordFile::FailNextWriteForTest(int count) {
     return true;
 }
 
-RecordFile::~RecordFile() { Close(); }
+RecordFile::~RecordFile() {
+    Close();
+}
 
 bool RecordFile::Create(const std::string& path) {
     Close();

@@ -11,7 +11,7 @@
 bool WriteAll(int fd, const BYTE* data, size_t size);
 
 class RecordFile {
-public:
+  public:
     RecordFile() = default;
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
@@ -21,15 +21,15 @@ public:
     bool Create(const std::string& path);
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& Path() const { return m_path; }
-    bool Append(const BYTE* data, size_t size);     // at the end of what was written
+    bool Append(const BYTE* data, size_t size); // at the end of what was written
     bool WriteAt(DWORD offset, const BYTE* data, size_t size);
-    bool TruncateTo(DWORD size);                     // drops everything after size; the end moves there
+    bool TruncateTo(DWORD size); // drops everything after size; the end moves there
     DWORD End() const { return m_end; }
-    bool Close();                                    // false when the close reports an error
+    bool Close(); // false when the close reports an error
 
     static bool FailNextWriteForTest(int count); // makes the next count writes fail (tests only)
 
-private:
+  private:
     int m_fd = -1;
     DWORD m_end = 0;
     std::string m_path;

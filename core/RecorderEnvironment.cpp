@@ -10,7 +10,7 @@ void EnsureSlash(std::string& folder) {
         folder += '/';
 }
 bool Exists(const std::string& p) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(p.c_str(), &st) == 0;
 }
 } // namespace

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-StreamFrameReader::StreamFrameReader(ReadFn read, ParseFn parse, BYTE* readBuffer, bool newFormat, bool isK40T)
+StreamFrameReader::StreamFrameReader(ReadFn read, ParseFn parse, BYTE* readBuffer, bool newFormat,
+                                     bool isK40T)
     : m_read(std::move(read)), m_parse(std::move(parse)), m_buf(readBuffer), m_newFormat(newFormat),
       m_isK40T(isK40T) {}
 

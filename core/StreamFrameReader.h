@@ -24,7 +24,7 @@ enum class FrameReadResult {
 };
 
 class StreamFrameReader {
-public:
+  public:
     // Reads up to max bytes into dst; returns the count, or 0 or less on failure.
     using ReadFn = std::function<int(BYTE* dst, int max)>;
     // Parses a whole header into the session's record (with its side effects)
@@ -42,7 +42,7 @@ public:
     DWORD DroppedFrames() const { return m_dropped; }
     int CarriedBytes() const { return m_carry; }
 
-private:
+  private:
     int Fill(std::atomic<DWORD>* receivedBytes);
     void KeepFrom(int offset, int n); // the bytes from offset become the carry-over
     void StartResync(int offset, int n);

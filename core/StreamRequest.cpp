@@ -14,9 +14,10 @@ std::string RequestSafe(const std::string& text) {
 
 std::string BuildGetVideoRequest(const std::string& sessionId, const std::string& localAddress) {
     const std::string query = "Cookie=" + RequestSafe(sessionId);
-    std::string request = "GET /Getvideo.cgi?" + query +
-                          " HTTP/1.1\r\nAccept: */* \r\nAccept-Language: zh-tw/r/nAccept-Encoding: gzip, deflate\r\n"
-                          "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; .NET CLR 1.1.4322)\r\n";
+    std::string request =
+        "GET /Getvideo.cgi?" + query +
+        " HTTP/1.1\r\nAccept: */* \r\nAccept-Language: zh-tw/r/nAccept-Encoding: gzip, deflate\r\n"
+        "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; .NET CLR 1.1.4322)\r\n";
     request += "Host: " + RequestSafe(localAddress) + "\r\nConnection: Keep-Alive\r\n\r\n";
     return request;
 }

@@ -51,13 +51,23 @@ SystemConfig g_SystemConfig;
 SystemConfig::SystemConfig() = default;
 SystemConfig::~SystemConfig() = default;
 
-SystemConfig::Guard::Guard(SystemConfig& c) : m_c(c) { m_c.Take(); }
-SystemConfig::Guard::~Guard() { m_c.Give(); }
+SystemConfig::Guard::Guard(SystemConfig& c) : m_c(c) {
+    m_c.Take();
+}
+SystemConfig::Guard::~Guard() {
+    m_c.Give();
+}
 
-void SystemConfig::Take() { platform::WaitForSingle(&m_hSemaphore, platform::INFINITE_WAIT); }
-void SystemConfig::Give() { m_hSemaphore.Release(); }
+void SystemConfig::Take() {
+    platform::WaitForSingle(&m_hSemaphore, platform::INFINITE_WAIT);
+}
+void SystemConfig::Give() {
+    m_hSemaphore.Release();
+}
 
-std::string SystemConfig::AlarmDataPath() { return platform::ProgramFile("AlarmData.dat"); }
+std::string SystemConfig::AlarmDataPath() {
+    return platform::ProgramFile("AlarmData.dat");
+}
 
 BOOL SystemConfig::AlarmDB_SetRecordFileName(const std::string& path) {
     Guard g(*this);
@@ -110,7 +120,8 @@ BOOL SystemConfig::AlarmDB_RemoveMarkedItems() {
     auto markedPath = [&](const char* path) {
         for (size_t i = 0; i < count; ++i) {
             const AlarmDBItem_Struct& a = m_lpAlarmDBItem_Struct[i];
-            if ((a.bItemFlags & kAlarmItemMarked) && std::strncmp(a.szRecordFile, path, sizeof a.szRecordFile) == 0)
+            if ((a.bItemFlags & kAlarmItemMarked) &&
+                std::strncmp(a.szRecordFile, path, sizeof a.szRecordFile) == 0)
                 return true;
         }
         return false;
@@ -155,7 +166,9 @@ BOOL SystemConfig::AlarmDB_FreeBuffer() {
     return TRUE;
 }
 
-BOOL SystemConfig::AlarmDB_CloseFile() { return TRUE; } // the file is opened and closed within each operation
+BOOL SystemConfig::AlarmDB_CloseFile() {
+    return TRUE;
+} // the file is opened and closed within each operation
 
 BOOL SystemConfig::AlarmDB_LoadItems() {
     Guard g(*this);

@@ -11,7 +11,7 @@
 #include <string>
 
 class SystemConfig {
-public:
+  public:
     SystemConfig();
     ~SystemConfig();
     SystemConfig(const SystemConfig&) = delete;
@@ -19,13 +19,13 @@ public:
 
     // Holds the guard for a reader that works on the object's header and array.
     class Guard {
-    public:
+      public:
         explicit Guard(SystemConfig& c);
         ~Guard();
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
 
-    private:
+      private:
         SystemConfig& m_c;
     };
 
@@ -53,7 +53,7 @@ public:
     AlarmDBItem_Struct m_CurrentItem{};
     std::unique_ptr<AlarmDBItem_Struct[]> m_lpAlarmDBItem_Struct;
 
-private:
+  private:
     void Take();
     void Give();
     BOOL AllocateLocked();

@@ -23,15 +23,15 @@ SYSTEMTIME GetLocalSystemTime(bool withDayOfWeek) {
 
 std::string FormatFileTimeName(const SYSTEMTIME& st) {
     char text[32];
-    std::snprintf(text, sizeof text, "%02u%02u%02uT%02u%02u%02u", unsigned(st.wYear % 100), unsigned(st.wMonth % 100),
-                  unsigned(st.wDay % 100), unsigned(st.wHour % 100), unsigned(st.wMinute % 100),
-                  unsigned(st.wSecond % 100));
+    std::snprintf(text, sizeof text, "%02u%02u%02uT%02u%02u%02u", unsigned(st.wYear % 100),
+                  unsigned(st.wMonth % 100), unsigned(st.wDay % 100), unsigned(st.wHour % 100),
+                  unsigned(st.wMinute % 100), unsigned(st.wSecond % 100));
     return text;
 }
 
 void PutSystemTime(BYTE* out, const SYSTEMTIME& st) {
-    const WORD words[8] = {st.wYear, st.wMonth, st.wDayOfWeek, st.wDay, st.wHour, st.wMinute, st.wSecond,
-                           st.wMilliseconds};
+    const WORD words[8] = {st.wYear, st.wMonth,  st.wDayOfWeek, st.wDay,
+                           st.wHour, st.wMinute, st.wSecond,    st.wMilliseconds};
     for (int i = 0; i < 8; ++i)
         PutLE16(out + 2 * i, words[i]);
 }

@@ -22,18 +22,21 @@ struct LayoutChoice {
 
 struct InitModeRow {
     VideoFamily family;
-    int videoMode; // -1: not consulted
+    int videoMode;  // -1: not consulted
     int resolution; // 0, 1, 2 ("Image Resolution"); 0 also stands for other values
     WORD layout;
     BYTE index;
 };
 
 inline constexpr InitModeRow kInitModeRows[] = {
-    {VideoFamily::K32R_K77S, 0, 0, 6, 0}, {VideoFamily::K32R_K77S, 0, 1, 7, 1}, {VideoFamily::K32R_K77S, 0, 2, 7, 4},
-    {VideoFamily::K32R_K77S, 1, 0, 8, 2}, {VideoFamily::K32R_K77S, 1, 1, 9, 3}, {VideoFamily::K32R_K77S, 1, 2, 9, 5},
-    {VideoFamily::K40T, -1, 0, 12, 0},    {VideoFamily::K40T, -1, 1, 13, 1},    {VideoFamily::K40T, -1, 2, 13, 4},
-    {VideoFamily::K87R, 0, 0, 0, 0},      {VideoFamily::K87R, 0, 1, 1, 1},      {VideoFamily::K87R, 0, 2, 1, 4},
-    {VideoFamily::K87R, 1, 0, 2, 2},      {VideoFamily::K87R, 1, 1, 3, 3},      {VideoFamily::K87R, 1, 2, 3, 5},
+    {VideoFamily::K32R_K77S, 0, 0, 6, 0}, {VideoFamily::K32R_K77S, 0, 1, 7, 1},
+    {VideoFamily::K32R_K77S, 0, 2, 7, 4}, {VideoFamily::K32R_K77S, 1, 0, 8, 2},
+    {VideoFamily::K32R_K77S, 1, 1, 9, 3}, {VideoFamily::K32R_K77S, 1, 2, 9, 5},
+    {VideoFamily::K40T, -1, 0, 12, 0},    {VideoFamily::K40T, -1, 1, 13, 1},
+    {VideoFamily::K40T, -1, 2, 13, 4},    {VideoFamily::K87R, 0, 0, 0, 0},
+    {VideoFamily::K87R, 0, 1, 1, 1},      {VideoFamily::K87R, 0, 2, 1, 4},
+    {VideoFamily::K87R, 1, 0, 2, 2},      {VideoFamily::K87R, 1, 1, 3, 3},
+    {VideoFamily::K87R, 1, 2, 3, 5},
 };
 
 struct FrameSizeRow {

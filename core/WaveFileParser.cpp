@@ -5,7 +5,9 @@
 #include <cstring>
 
 namespace {
-bool IdIs(const BYTE* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+bool IdIs(const BYTE* p, const char* id) {
+    return std::memcmp(p, id, 4) == 0;
+}
 bool IdIsNoCase(const BYTE* p, const char* id) {
     for (int i = 0; i < 4; ++i) {
         char a = char(p[i]), b = id[i];
@@ -49,8 +51,8 @@ ParsedWaveFile ParseWaveFile(std::span<const BYTE> bytes) {
             if (r.wfx.wFormatTag != WAVE_FORMAT_PCM)
                 return Refuse("not PCM samples");
             const unsigned bits = r.wfx.wBitsPerSample;
-            if (r.wfx.nChannels == 0 || r.wfx.nSamplesPerSec == 0 || bits == 0 || bits % 8 != 0 || bits > 32 ||
-                r.wfx.nBlockAlign != r.wfx.nChannels * (bits / 8))
+            if (r.wfx.nChannels == 0 || r.wfx.nSamplesPerSec == 0 || bits == 0 || bits % 8 != 0 ||
+                bits > 32 || r.wfx.nBlockAlign != r.wfx.nChannels * (bits / 8))
                 return Refuse("unsupported PCM format");
             haveFormat = true;
         } else if (IdIsNoCase(chunk, "data")) {

@@ -23,7 +23,7 @@ constexpr WORD WAVE_FORMAT_PCM = 1;
 
 struct ParsedWaveFile {
     bool ok = false;
-    std::string error;   // why the file was refused
+    std::string error; // why the file was refused
     WAVEFORMATEX wfx{};
     size_t dataOffset = 0;
     size_t dataSize = 0; // whole sample frames only

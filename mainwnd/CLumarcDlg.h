@@ -170,6 +170,8 @@ class CLumarcDlg : public QDialog, public ShellHost {
     void LoadPanelButtons(int skin);
     void SetRoundRegion(const QRect& rect, int ellipse);
     BOOL RunInitialisation();
+    // The calls the picture pipeline makes into the strip, the list and the skins.
+    void InstallPipelineHooks();
     // R.E.T.R. state of the device: the alarm-record setting and key 8331.
     void OnRetrStateChanged(BYTE heldState, bool changed);
     // Seams of the picture pipeline and the camera toolbar.
@@ -202,6 +204,7 @@ class CLumarcDlg : public QDialog, public ShellHost {
     platform::WindowHandle m_hWnd = 0;
     std::unique_ptr<MainWindowAdapter> m_adapter;
     unsigned m_uInitFailMessage = 0;
+    bool m_fHooksInstalled = false;
     QRegion m_rgnWindow;
     mutable std::mutex m_statusLock;
     std::string m_strStatus;

@@ -13,6 +13,7 @@
 #include "core/DeviceInfoRequest.h"
 #include "core/Helpers.h"
 #include "core/LoginReply.h"
+#include "core/PipelineHooks.h"
 #include "core/QuiloSendCommand.h"
 #include "core/ReplyKeys.h"
 #include "core/SysCfg.h"
@@ -46,6 +47,35 @@ QRect WorkArea() {
 }
 } // namespace
 
+void CLumarcDlg::InstallPipelineHooks() {
+    PipelineHooks hooks;
+    hooks.setRetrState = [](BYTE state) { g_lpApp->C_ControlD.SetRetrState(state); };
+    hooks.hasDvrDevice = [] { return g_lpApp->C_ControlD.HasDvrDevice() != 0; };
+    hooks.sendChannelSwitch = [this](int channel) { m_ChannelButtonBar.SendChannelSwitch(BYTE(channel)); };
+    hooks.selectChannel = [this](BYTE channel) { m_ChannelButtonBar.SelectChannel(channel); };
+    hooks.repositionChannelButtons = [this] { m_ChannelButtonBar.RepositionButtons(); };
+    hooks.switchSkin = [this](SkinSwitch skin) {
+        switch (skin) {
+        case SkinSwitch::NVga:
+            SwitchLayoutNVga();
+            break;
+        case SkinSwitch::NQvga:
+            SwitchLayoutNQvga();
+            break;
+        case SkinSwitch::PVga:
+            SwitchLayoutPVga();
+            break;
+        case SkinSwitch::PQvga:
+            SwitchLayoutPQvga();
+            break;
+        case SkinSwitch::None:
+            break;
+        }
+    };
+    SetPipelineHooks(std::move(hooks));
+    m_fHooksInstalled = true;
+}
+
 int CLumarcDlg::DoModal() {
     if (!OnInitDialog()) {
         // An initialisation that stopped early leaves no half-built window.
@@ -77,6 +107,7 @@ BOOL CLumarcDlg::RunInitialisation() {
     m_adapter = std::make_unique<MainWindowAdapter>(this);
     app->lp_MainDialog = m_adapter.get();
     app->C_ControlD.SetRetrHook([this](BYTE held, bool changed) { OnRetrStateChanged(held, changed); });
+    InstallPipelineHooks();
 
     const std::string model = app->str_ProductID.Get();
     const std::string fw = app->str_FWVersion.Get();

@@ -12,6 +12,7 @@
 #include "core/CGICommandTable.h"
 #include "core/Helpers.h"
 #include "core/LoginThreads.h"
+#include "core/PipelineHooks.h"
 #include "core/QuiloSendCommand.h"
 #include "core/SessionGlobals.h"
 #include "mainwnd/CLumarcDlg.h"
@@ -91,6 +92,8 @@ void CLumarcDlg::ReleaseSessionWindowFields() {
     g_lpApp->lp_SystemDialog = nullptr;
     g_lpApp->f_SystemDialogOpen.exchange(FALSE);
     g_lpApp->C_ControlD.SetRetrHook(nullptr);
+    if (m_fHooksInstalled)
+        SetPipelineHooks({});
     if (g_lpApp->lp_MainDialog.load() == m_adapter.get())
         g_lpApp->lp_MainDialog = nullptr;
     if (g_lpApp->h_MainDialogHandle.load() == m_hWnd)

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kKeySlotCount = 68;    // key slots of the key-layout table
+inline constexpr int kCtrlKeySlots = 68;    // key slots of the key-layout table
 inline constexpr int kCtrlRowMax = 64;      // bytes a command row can hold
 inline constexpr int kCtrlVarBits = 32;     // variables stand among the first 32 bytes
 inline constexpr size_t kCtrlLineMax = 129; // kept characters of one line
@@ -32,7 +32,7 @@ struct CtrlDevice_Struct {
     BYTE byParam[16] = {};
     CtrlCommand_Struct cmdPower;
     char szName[kCtrlNameMax + 1] = {};
-    CtrlCommand_Struct cmdKey[kKeySlotCount];
+    CtrlCommand_Struct cmdKey[kCtrlKeySlots];
     BYTE byDisplay = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "mainwnd/PtzHelpers.h"
 
 #include "core/TextHelpers.h"
+#include "mainwnd/UserLevelTable.h"
 
 namespace {
 
@@ -113,14 +114,5 @@ BYTE PtzMouseModeFor(BYTE type, bool k87rFamily, std::string_view fwVersion, DWO
 }
 
 BYTE UserLevelWeight(BYTE userLevelIndex) {
-    switch (userLevelIndex) {
-    case 0:
-        return 60;
-    case 1:
-        return 40;
-    case 2:
-        return 4;
-    default:
-        return 20;
-    }
+    return UserLevelRow(userLevelIndex).byValue1;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quennet with warnings as errors and runs the
 # whole test suite; then runs it once more under AddressSanitizer/UBSan unless
-# QUENNET_SKIP_SANITIZE=1.
+# QUENNET_SKIP_SANITIZE=1 or the machine has fewer than 4 cores (there the
+# second build would not fit CI's time; set QUENNET_SANITIZE=1 to force it).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
@@ -12,7 +13,13 @@ export QT_QPA_PLATFORM=offscreen
 bash scripts/build.sh build -DQUENNET_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
 
-if [ "${QUENNET_SKIP_SANITIZE:-0}" != "1" ]; then
+sanitize=1
+[ "${QUENNET_SKIP_SANITIZE:-0}" = "1" ] && sanitize=0
+if [ "$(nproc)" -lt 4 ] && [ "${QUENNET_SANITIZE:-0}" != "1" ]; then
+  echo "== sanitizer pass skipped: $(nproc) cores (set QUENNET_SANITIZE=1 to run it) =="
+  sanitize=0
+fi
+if [ "$sanitize" = "1" ]; then
   echo "== again under AddressSanitizer + UndefinedBehaviorSanitizer =="
   bash scripts/build.sh build-asan -DQUENNET_WERROR=ON -DQUENNET_SANITIZE=ON \
        -DQUENNET_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug

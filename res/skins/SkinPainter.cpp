@@ -380,12 +380,14 @@ void PaintBackground(QPainter& p, const SkinEntry& e, bool panel) {
     const QRect video = VideoUnion(skin);
     p.fillRect(video.adjusted(-3, -3, 3, 3), QColor(0x0d, 0x10, 0x13));
     p.fillRect(video, kVideo);
-    // Bottom rule under the picture.
     const int bottom = row.rcWindow.bottom;
-    p.fillRect(QRect(0, bottom - 1, e.width, 1), kLine);
+    if (!panel)
+        p.fillRect(QRect(0, bottom - 1, e.width, 1), kLine);
     if (panel) {
         // The key panel area below the folded window.
-        const QRect area(6, bottom + 2, e.width - 12, e.height - bottom - 8);
+        // The key panel: from under the picture to the window's foot.
+        const int top = video.bottom() + 5;
+        const QRect area(6, top, e.width - 12, e.height - top - 6);
         QPainter::RenderHints hints = p.renderHints();
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(kLine, 1));

@@ -46,9 +46,8 @@ QPushButton* Button(QWidget* w, const QString& text) {
 TEST(StandInWindows, LogInThenRunAndCloseTheMainWindow) {
     EnsureWidgets();
     testsupport::TempProgramFolder folder;
-    auto previous = platform::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) {
-        return int(platform::IDOK);
-    });
+    auto previous = platform::SetMessageBoxHandler(
+        [](const std::string&, const std::string&, unsigned) { return int(platform::IDOK); });
     const int baseline = CoreThread::LiveCount();
     sim::DeviceSimulator device;
     ASSERT_TRUE(device.Start());
@@ -93,7 +92,8 @@ TEST(StandInWindows, LogInThenRunAndCloseTheMainWindow) {
     EXPECT_EQ(g_lpApp->lp_MainDialog.load(), nullptr);
     EXPECT_FALSE(g_lpApp->h_Process_KernelMessageThread);
     EXPECT_FALSE(g_lpApp->h_ConnectionThread);
-    EXPECT_NE(folder.Read("Setting.ini").find("ServerPort=" + std::to_string(device.Port())), std::string::npos);
+    EXPECT_NE(folder.Read("Setting.ini").find("ServerPort=" + std::to_string(device.Port())),
+              std::string::npos);
     EXPECT_EQ(folder.Read("Setting.ini").find("1234"), std::string::npos); // the password stays out
     FreeSystemBuffer();
     ReleaseSemaphoreResource();

@@ -1,6 +1,6 @@
 #include "core/AlarmDataFile.h"
-#include "core/CAlarmWave.h"
 #include "core/ByteOrder.h"
+#include "core/CAlarmWave.h"
 #include "core/SystemConfig.h"
 #include "support/TempProgramFolder.h"
 
@@ -174,14 +174,16 @@ TEST(WaveFileParser, Cases) {
     };
     const std::vector<Case> cases = {
         {"plain", Wave(Chunk("fmt ", Fmt()) + Chunk("data", samples)), true, 3000},
-        {"odd chunk before data keeps its pad byte", Wave(Chunk("fmt ", Fmt()) + Chunk("LIST", "abc") + Chunk("data", samples)), true, 3000},
+        {"odd chunk before data keeps its pad byte",
+         Wave(Chunk("fmt ", Fmt()) + Chunk("LIST", "abc") + Chunk("data", samples)), true, 3000},
         {"upper-case data id", Wave(Chunk("fmt ", Fmt()) + Chunk("DATA", samples)), true, 3000},
         {"not PCM", Wave(Chunk("fmt ", Fmt(3)) + Chunk("data", samples)), false, 0},
         {"no samples", Wave(Chunk("fmt ", Fmt()) + Chunk("data", "")), false, 0},
         {"no data chunk", Wave(Chunk("fmt ", Fmt())), false, 0},
         {"data first", Wave(Chunk("data", samples) + Chunk("fmt ", Fmt())), false, 0},
         {"not RIFF", "RIFX" + Wave(Chunk("fmt ", Fmt()) + Chunk("data", samples)).substr(4), false, 0},
-        {"cut data keeps whole samples", Wave(Chunk("fmt ", Fmt(1, 2, 8000, 16)) + Chunk("data", samples)).substr(0, 44 + 1001), true, 1000},
+        {"cut data keeps whole samples",
+         Wave(Chunk("fmt ", Fmt(1, 2, 8000, 16)) + Chunk("data", samples)).substr(0, 44 + 1001), true, 1000},
     };
     for (const Case& c : cases) {
         const ParsedWaveFile w = ParseWaveFile({reinterpret_cast<const BYTE*>(c.file.data()), c.file.size()});

@@ -1,6 +1,7 @@
-#include "core/ByteOrder.h"
 #include "core/FrameHeaderParser.h"
+#include "core/ByteOrder.h"
 #include "core/RTPH_Struct.h"
+#include "core/StreamRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +24,21 @@ void Add32(Bytes& b, DWORD v) {
 Bytes FullOldHeader() {
     Bytes b;
     Add32(b, 0x3FFF);
-    Add32(b, 1234);                                            // 0x0001 length
+    Add32(b, 1234); // 0x0001 length
     const char text[16] = "CAM01";
-    b.insert(b.end(), text, text + 16);                        // 0x0002 text
-    b.push_back(3);                                            // 0x0004 R.E.T.R.
+    b.insert(b.end(), text, text + 16); // 0x0002 text
+    b.push_back(3);                     // 0x0004 R.E.T.R.
     b.push_back(9);
-    b.push_back(1);                                            // 0x0008 resolution
-    b.push_back(0x77);                                         // 0x0010 extra
-    Add32(b, 0x40000000);                                      // 0x0020 time (x5 wraps)
-    b.push_back(5);                                            // 0x0040 channel
-    Add16(b, 0x0004);                                          // 0x0080 alarm
-    Add16(b, 0x0002);                                          // 0x0100 motion
-    Add16(b, 0x0001);                                          // 0x0200 video loss
-    b.push_back(7);                                            // 0x0800 current channel
+    b.push_back(1);       // 0x0008 resolution
+    b.push_back(0x77);    // 0x0010 extra
+    Add32(b, 0x40000000); // 0x0020 time (x5 wraps)
+    b.push_back(5);       // 0x0040 channel
+    Add16(b, 0x0004);     // 0x0080 alarm
+    Add16(b, 0x0002);     // 0x0100 motion
+    Add16(b, 0x0001);     // 0x0200 video loss
+    b.push_back(7);       // 0x0800 current channel
     SYSTEMTIME st{2006, 12, 0, 21, 9, 30, 5, 0};
-    Add32(b, PackHeaderDateTime(st));                          // 0x2000 date-time
+    Add32(b, PackHeaderDateTime(st)); // 0x2000 date-time
     return b;
 }
 
@@ -284,9 +285,9 @@ TEST(RTPH_Struct, StepEventStateTable) {
         BOOL result;
     };
     const Row rows[] = {
-        {1, 0, 1, 1, TRUE},  {1, 0, 2, 2, TRUE},  {1, 0, 0, 0, TRUE},  {1, 1, 1, 1, FALSE}, {1, 1, 2, 2, TRUE},
-        {1, 1, 0, 1, FALSE}, {1, 2, 1, 1, TRUE},  {1, 2, 2, 2, FALSE}, {1, 7, 1, 7, FALSE}, {0, 15, 0, 0, TRUE},
-        {0, 3, 0, 3, FALSE},
+        {1, 0, 1, 1, TRUE},  {1, 0, 2, 2, TRUE},  {1, 0, 0, 0, TRUE},  {1, 1, 1, 1, FALSE},
+        {1, 1, 2, 2, TRUE},  {1, 1, 0, 1, FALSE}, {1, 2, 1, 1, TRUE},  {1, 2, 2, 2, FALSE},
+        {1, 7, 1, 7, FALSE}, {0, 15, 0, 0, TRUE}, {0, 3, 0, 3, FALSE},
     };
     for (const Row& row : rows) {
         RTPH_Struct r;
@@ -296,6 +297,22 @@ TEST(RTPH_Struct, StepEventStateTable) {
         EXPECT_EQ(r.StepEventState(), row.result) << row.enable << "/" << row.state << "/" << row.input;
         EXPECT_EQ(r.m_wAlarmData.load(), row.nextState);
     }
+}
+
+} // namespace
+
+
+namespace {
+
+TEST(StreamRequest, GoesOutExactlyAsTheDeviceKnowsIt) {
+    EXPECT_EQ(BuildGetVideoRequest("A1B2C3", "192.168.1.5"),
+              "GET /Getvideo.cgi?Cookie=A1B2C3 HTTP/1.1\r\nAccept: */* \r\n"
+              "Accept-Language: zh-tw/r/nAccept-Encoding: gzip, deflate\r\n"
+              "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; .NET CLR 1.1.4322)\r\n"
+              "Host: 192.168.1.5\r\nConnection: Keep-Alive\r\n\r\n");
+    // Device text never changes the request's shape.
+    const std::string r = BuildGetVideoRequest("ab c\r\nX: y&z#", "10.0.0.1");
+    EXPECT_EQ(r.substr(0, r.find("\r\n")), "GET /Getvideo.cgi?Cookie=abcX:yz HTTP/1.1");
 }
 
 } // namespace

@@ -33,9 +33,9 @@ TEST(JpegFrame, DecodesBottomUpBgrAtItsSize) {
     EXPECT_EQ(height, h);
     // Bottom-up: the last row in memory is the picture's top row (red, then green).
     const BYTE* top = picture.data() + size_t(h - 1) * w * 3;
-    EXPECT_GT(top[2 + 3 * 10], 180);           // red at top-left
-    EXPECT_GT(top[1 + 3 * (w - 10)], 180);     // green at top-right
-    EXPECT_GT(picture[0 + 3 * 10], 180);       // first row in memory: bottom, blue
+    EXPECT_GT(top[2 + 3 * 10], 180);       // red at top-left
+    EXPECT_GT(top[1 + 3 * (w - 10)], 180); // green at top-right
+    EXPECT_GT(picture[0 + 3 * 10], 180);   // first row in memory: bottom, blue
 }
 
 TEST(JpegFrame, PictureLargerThanTheBufferIsRefused) {
@@ -65,8 +65,10 @@ TEST(JpegFrame, GarbageAndCutPicturesFailWithoutTouchingTheSize) {
 TEST(JpegFrame, DecodeToSizeWantsThePicturesOwnSize) {
     const std::vector<BYTE> jpeg = testpics::EncodeJpeg(160, 120);
     std::vector<BYTE> picture(160 * 120 * 3);
-    EXPECT_TRUE(DecodeJpegToSize(jpeg.data(), DWORD(jpeg.size()), picture.data(), 160, 120, DWORD(picture.size())));
-    EXPECT_FALSE(DecodeJpegToSize(jpeg.data(), DWORD(jpeg.size()), picture.data(), 320, 240, DWORD(picture.size())));
+    EXPECT_TRUE(
+        DecodeJpegToSize(jpeg.data(), DWORD(jpeg.size()), picture.data(), 160, 120, DWORD(picture.size())));
+    EXPECT_FALSE(
+        DecodeJpegToSize(jpeg.data(), DWORD(jpeg.size()), picture.data(), 320, 240, DWORD(picture.size())));
 }
 
 TEST(ScanMpegStartCodes, SecondStampWinsAndVopTypeIsReturned) {
@@ -106,8 +108,8 @@ TEST(SaveSnapshotFile, JpegDecodesBackToItsSizeAndFolderGetsItsSlash) {
     std::string bytes = home.Read(QFileInfo(QString::fromStdString(first)).fileName().toStdString());
     std::vector<BYTE> back(kPictureBufferBytes);
     WORD bw = 0, bh = 0;
-    ASSERT_TRUE(DecodeJpegFrame(reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size()), back.data(), &bw,
-                                &bh));
+    ASSERT_TRUE(DecodeJpegFrame(reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size()), back.data(),
+                                &bw, &bh));
     EXPECT_EQ(bw, w);
     EXPECT_EQ(bh, h);
 }

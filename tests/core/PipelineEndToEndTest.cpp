@@ -74,7 +74,7 @@ std::string Value(const std::string& text, const std::string& key) {
 // Stands in for the main window's drawing: checks each picture while the
 // slot is held, saves one snapshot, then reports the drawing finished.
 class CheckingMainWindow : public FakeMainWindow {
-public:
+  public:
     void DrawVideoFrame() override {
         const BYTE* picture = g_lpApp->lp_ShowPicture.load();
         const WORD w = g_lpApp->w_ImageWidth.load(), h = g_lpApp->w_ImageHeight.load();
@@ -105,7 +105,7 @@ public:
 };
 
 class PipelineEndToEnd : public ::testing::Test {
-protected:
+  protected:
     void Start(const std::string& model, bool newHeader, std::vector<sim::StreamEvent> events = {},
                std::vector<sim::FaultSpec> faults = {}, int fps = 60) {
         sim::SimOptions o;
@@ -130,8 +130,8 @@ protected:
         const std::string id = Value(login, "Session-ID");
         ASSERT_FALSE(id.empty()) << login;
         SetSessionID(id);
-        HttpGet(device->Port(), std::string("/Getdeviceinfo.cgi?CH=2&NEWHR=") + (newHeader ? "1" : "0") +
-                                    "&Cookie=" + id);
+        HttpGet(device->Port(),
+                std::string("/Getdeviceinfo.cgi?CH=2&NEWHR=") + (newHeader ? "1" : "0") + "&Cookie=" + id);
         app->m_RTPH_Struct.fNewHeader = newHeader ? 1 : 0;
         app->m_VideoMode.InitVideoMode();
 
@@ -269,7 +269,8 @@ TEST_F(PipelineEndToEnd, ASnapshotDecodesBackToItsSize) {
     ASSERT_TRUE(ReadWholeFile(path, &bytes));
     std::vector<BYTE> picture(kPictureBufferBytes);
     WORD w = 0, h = 0;
-    ASSERT_TRUE(DecodeJpegFrame(reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size()), picture.data(), &w, &h));
+    ASSERT_TRUE(DecodeJpegFrame(reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size()),
+                                picture.data(), &w, &h));
     EXPECT_EQ(w, size.first);
     EXPECT_EQ(h, size.second);
 }
@@ -278,13 +279,15 @@ TEST_F(PipelineEndToEnd, AScriptedAlarmMakesACheckedRecordingAndItsIndexItem) {
     Start("K32R", true, {{sim::EventKind::Alarm, 0x1, 30, 60}});
     // The alarm starts the sound and the recording, and its end stops both.
     ASSERT_TRUE(window.WaitFor(WM_POSTALARMAUDIO, 15000));
-    ASSERT_TRUE(WaitUntil([&] {
-        window.Pump(1);
-        for (const auto& m : window.Messages(WM_POSTALARMAUDIO))
-            if (m.lParam == 2)
-                return true;
-        return false;
-    }, 15000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            window.Pump(1);
+            for (const auto& m : window.Messages(WM_POSTALARMAUDIO))
+                if (m.lParam == 2)
+                    return true;
+            return false;
+        },
+        15000));
     EXPECT_EQ(window.Messages(WM_POSTALARMAUDIO).front().lParam, 0);
     ASSERT_TRUE(WaitUntil([&] { return !app->m_AlarmRecord.m_fFileOpen.load(); }, 5000));
     const auto files = Files(app->CSettingINI.m_strRecordPath, "ALARM_MJPEG_");

@@ -28,8 +28,12 @@ struct Result {
     std::vector<Record> records;
 };
 
-inline uint32_t U16(const std::string& b, size_t p) { return uint8_t(b[p]) | (uint8_t(b[p + 1]) << 8); }
-inline uint32_t U32(const std::string& b, size_t p) { return U16(b, p) | (U16(b, p + 2) << 16); }
+inline uint32_t U16(const std::string& b, size_t p) {
+    return uint8_t(b[p]) | (uint8_t(b[p + 1]) << 8);
+}
+inline uint32_t U32(const std::string& b, size_t p) {
+    return U16(b, p) | (U16(b, p + 2) << 16);
+}
 
 inline Result Check(const std::string& b) {
     Result r;

@@ -107,7 +107,8 @@ struct Rig {
         }
     }
     std::vector<std::string> Files(const char* prefix) const {
-        QStringList names = QDir(QString::fromStdString(folder)).entryList({QString(prefix) + "*"}, QDir::Files, QDir::Name);
+        QStringList names =
+            QDir(QString::fromStdString(folder)).entryList({QString(prefix) + "*"}, QDir::Files, QDir::Name);
         std::vector<std::string> out;
         for (const QString& n : names)
             out.push_back(folder + "/" + n.toStdString());

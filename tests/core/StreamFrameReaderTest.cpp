@@ -1,6 +1,6 @@
+#include "core/StreamFrameReader.h"
 #include "core/ByteOrder.h"
 #include "core/RTPH_Struct.h"
-#include "core/StreamFrameReader.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,9 @@ Bytes OldFrame(const Bytes& jpeg, DWORD claimedLength = 0, BYTE channel = 1) {
 
 // Hands the stream out in the chunk sizes given (the rest in 1400-byte reads).
 class ScriptedStream {
-public:
-    ScriptedStream(Bytes data, std::vector<size_t> chunks = {}) : m_data(std::move(data)), m_chunks(chunks.begin(), chunks.end()) {}
+  public:
+    ScriptedStream(Bytes data, std::vector<size_t> chunks = {})
+        : m_data(std::move(data)), m_chunks(chunks.begin(), chunks.end()) {}
     int Read(BYTE* dst, int max) {
         if (m_pos >= m_data.size())
             return -1;
@@ -49,7 +50,7 @@ public:
     }
     int Reads() const { return m_reads; }
 
-private:
+  private:
     Bytes m_data;
     std::deque<size_t> m_chunks;
     size_t m_pos = 0;

@@ -1,17 +1,25 @@
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <thread>
 
 #include "WidgetTestApp.h"
 #include "core/App_Struct.h"
 #include "core/CCGIRequest.h"
 #include "core/CGICommandTable.h"
+#include "core/KernelChannel.h"
 #include "core/LoginReply.h"
+#include "core/LoginResource.h"
+#include "core/PipelineHooks.h"
 #include "core/QuiloSendCommand.h"
 #include "core/ReplyKeys.h"
 #include "core/SessionGlobals.h"
@@ -235,6 +243,32 @@ TEST_F(MainWindowInitTest, RecordersBefore1078LoseThePlaybackSearchKey) {
     }
 }
 
+TEST_F(MainWindowInitTest, ThePipelineSwitchesTheSkinAndPagesTheStripFromItsThread) {
+    StartDevice("K87R");
+    ASSERT_TRUE(Window().OnInitDialog());
+    std::thread compose([&] {
+        app->b_ResolutionIndex = 1;
+        app->w_LayoutIndex = 1;
+        const PipelineHooks hooks = GetPipelineHooks();
+        hooks.switchSkin(SkinSwitch::NQvga);
+        hooks.repositionChannelButtons();
+        hooks.selectChannel(2);
+    });
+    compose.join();
+    mainwnd_test::ProcessEvents();
+    EXPECT_EQ(Window().size(), QSize(370, 366));
+    EXPECT_EQ(Window().m_btnTitle[2].geometry().left(), 345);
+    EXPECT_EQ(Window().m_btnTool[6].geometry(), QRect(336, 35, 26, 26));
+    // QVGA: DVR and channels 1-3, then the right arrow.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(Window().m_btnChannel[i].isHidden()) << i;
+    EXPECT_TRUE(Window().m_btnChannel[4].isHidden());
+    EXPECT_FALSE(Window().m_btnChannel[18].isHidden());
+    EXPECT_EQ(Window().m_ChannelButtonBar.Selected(), 2);
+    EXPECT_EQ(Window().m_btnChannel[2].ImageIndex(), 0);
+    EXPECT_EQ(app->CSettingINI.m_bSelectedChannel, 2);
+}
+
 TEST_F(MainWindowInitTest, NoDeviceInformationShowsWhyAndDoesNotOpen) {
     StartDevice("K87R");
     device->SetFaults({{"/Getdeviceinfo.cgi", sim::FaultKind::Status, 404}});
@@ -245,6 +279,49 @@ TEST_F(MainWindowInitTest, NoDeviceInformationShowsWhyAndDoesNotOpen) {
     EXPECT_EQ(WaitForHandle(app->h_StartToGetJpegImageEvent, 0), platform::WAIT_TIMEOUT);
     m_window.reset(); // the destructor copes with the early stop
     EXPECT_EQ(app->lp_MainDialog.load(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// With QUENNET_SCREENSHOT set to a file name prefix (under a real display such
+// as Xvfb), shows the window connected to the simulator and saves the screen,
+// folded and unfolded.
+TEST_F(MainWindowInitTest, ScreenshotUnderADisplay) {
+    const char* prefix = std::getenv("QUENNET_SCREENSHOT");
+    if (!prefix)
+        GTEST_SKIP() << "QUENNET_SCREENSHOT not set";
+    StartDevice("K87R");
+    app->CSettingINI.m_strServerName = "127.0.0.1";
+    // The whole session: kernel thread and video threads draw the live picture.
+    ASSERT_TRUE(AllocateSystemBuffer());
+    ASSERT_TRUE(InitialSemaphore());
+    ASSERT_TRUE(InitProcessResource());
+    ASSERT_TRUE(InitLoginResource());
+    ASSERT_TRUE(Window().OnInitDialog());
+    Window().move(20, 20);
+    Window().show();
+    for (int i = 0; i < 60; ++i) {
+        mainwnd_test::ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->grabWindow(0).save(QString(prefix) + "-folded.png"));
+    Window().SetPanelOpen(TRUE);
+    Window().m_btnPanelUp.hide();
+    Window().m_btnPanelDown.show();
+    Window().RepositionControls();
+    for (int i = 0; i < 20; ++i) {
+        mainwnd_test::ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(screen->grabWindow(0).save(QString(prefix) + "-unfolded.png"));
+    ExitLoginResource();
+    ExitProcessResource();
+    FreeSystemBuffer();
+    ReleaseSemaphoreResource();
 }
 
 } // namespace

@@ -21,9 +21,9 @@
 #include "core/TextHelpers.h"
 #include "core/WindowMessages.h"
 #include "mainwnd/CAlarmSoundPlayer.h"
+#include "mainwnd/CImageAdjustDialog.h"
 #include "mainwnd/CLumarcDlg.h"
 #include "mainwnd/DeviceConfigFetch.h"
-#include "mainwnd/ImageAdjustHook.h"
 #include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/LoginStatusAction.h"
 #include "mainwnd/StreamCommands.h"
@@ -265,7 +265,12 @@ void CLumarcDlg::OnImageAdjust() {
         platform::ShowMessageId(kCommandTimeoutText);
         return;
     }
-    OpenImageAdjustDialog(this, values.brightness, values.contrast, values.hue);
+    CImageAdjustDialog dialog(this, ColourModelOf(g_lpApp->str_ProductID.Get(),
+                                                  IsMultiChannelDevice(g_lpApp->b_MultiChannel.load()) != 0));
+    dialog.m_iBrightness = values.brightness;
+    dialog.m_iContrast = values.contrast;
+    dialog.m_iHue = values.hue;
+    dialog.exec();
 }
 
 void CLumarcDlg::OnFitScreen() {

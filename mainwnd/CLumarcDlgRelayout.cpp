@@ -21,7 +21,7 @@ constexpr WORD kSlotEnabled = 0x1;
 constexpr WORD kSlotPresent = 0x2;
 constexpr WORD kSlotSupervisorOnly = 0x20;
 constexpr WORD kSlotHighUser = 0x40;
-constexpr int kCameraTypeFlags = 2; // a device type whose key panel stays closed
+constexpr int kCameraTypeFlags = 2; // layout flag bit: the type has no key panel (the camera)
 constexpr int kPtzControlId = 8312;
 constexpr int kTurboId = 8310;
 constexpr int kRetrId = 8331;
@@ -113,7 +113,7 @@ void CLumarcDlg::ChangeItemPositionForDeviceModified() {
     pairTip(kPresetId, app && app->f_PresetMode.load());
 
     const UserLevel_Struct& level = UserLevelRow(UserLevelIndex());
-    const bool camera = GetDeviceTypeFlags(type) == kCameraTypeFlags;
+    const bool camera = (GetDeviceTypeFlags(type) & kCameraTypeFlags) != 0;
     if (camera && m_fPanelOpen) {
         m_fPanelOpen = FALSE;
         ShapeWindowToLayout(false);
@@ -154,7 +154,7 @@ void CLumarcDlg::ChangeItemPositionForDeviceModified() {
 
 void CLumarcDlg::RestorePanelAfterFullScreen() {
     const UserLevel_Struct& level = UserLevelRow(UserLevelIndex());
-    const bool camera = GetDeviceTypeFlags(CurrentDeviceType()) == kCameraTypeFlags;
+    const bool camera = (GetDeviceTypeFlags(CurrentDeviceType()) & kCameraTypeFlags) != 0;
     if (m_fPanelOpen) {
         for (uint32_t i = 0; i < level.dwCount; ++i)
             if (QWidget* c = ControlById(int(level.dwControlID[i])))

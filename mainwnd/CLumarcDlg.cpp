@@ -58,6 +58,20 @@ bool CLumarcDlg::OnInterfaceThread() const {
     return QThread::currentThread() == thread();
 }
 
+bool CLumarcDlg::QueuedToInterfaceThread(std::function<void(CLumarcDlg&)> call) {
+    if (OnInterfaceThread())
+        return false;
+    QPointer<CLumarcDlg> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, call = std::move(call)] {
+            if (self)
+                call(*self);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 void CLumarcDlg::OnCommand(int id) {
     if (OnMainCommand(id))
         return;

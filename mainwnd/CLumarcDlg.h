@@ -11,6 +11,7 @@
 #include <QRect>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -187,6 +188,9 @@ class CLumarcDlg : public QDialog, public ShellHost {
     void AllocateFullScreenBuffer();
     void ConnectButton(CVtxButton& button);
     bool OnInterfaceThread() const;
+    // From a worker thread: queues call to the interface thread (dropped when
+    // the window has gone) and returns true; on the interface thread false.
+    bool QueuedToInterfaceThread(std::function<void(CLumarcDlg&)> call);
     // Session values the layouts read (the system object and settings record).
     bool TurboOn() const;
     int ImageResolutionSetting() const;

@@ -283,17 +283,8 @@ void CLumarcDlg::OnFitScreen() {
 }
 
 void CLumarcDlg::EnterFullScreenWindow() {
-    if (!OnInterfaceThread()) {
-        QPointer<CLumarcDlg> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->EnterFullScreenWindow();
-            },
-            Qt::QueuedConnection);
+    if (QueuedToInterfaceThread([](CLumarcDlg& w) { w.EnterFullScreenWindow(); }))
         return;
-    }
     if (!m_fFullScreen)
         return; // left again before the set-up ran
     clearMask();

@@ -107,19 +107,10 @@ BOOL CLumarcDlg::SwitchLayoutPQvga() {
 }
 
 BOOL CLumarcDlg::SwitchLayout(int skin) {
-    if (!OnInterfaceThread()) {
-        // The video-mode mapper calls from the compose thread: the widgets
-        // are changed on the interface thread, and the caller goes on.
-        QPointer<CLumarcDlg> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self, skin] {
-                if (self)
-                    self->SwitchLayout(skin);
-            },
-            Qt::QueuedConnection);
+    // The video-mode mapper calls from the compose thread: the widgets are
+    // changed on the interface thread, and the caller goes on.
+    if (QueuedToInterfaceThread([skin](CLumarcDlg& w) { w.SwitchLayout(skin); }))
         return TRUE;
-    }
     {
         std::lock_guard<std::recursive_mutex> lock(m_csLayout);
         LoadPanelSkin(skin);
@@ -135,17 +126,8 @@ void CLumarcDlg::SetRoundRegion(const QRect& rect, int ellipse) {
 }
 
 BOOL CLumarcDlg::RepositionControls() {
-    if (!OnInterfaceThread()) {
-        QPointer<CLumarcDlg> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->RepositionControls();
-            },
-            Qt::QueuedConnection);
+    if (QueuedToInterfaceThread([](CLumarcDlg& w) { w.RepositionControls(); }))
         return TRUE;
-    }
     const unsigned r = LayoutIndex();
     const LayoutGeometry_Struct& row = LayoutRow(r);
     for (int i = 0; i < 3; ++i)

@@ -79,17 +79,8 @@ void CLumarcDlg::LayOutKeyButtons(int supervisorValue, int highUserValue) {
 }
 
 void CLumarcDlg::ChangeItemPositionForDeviceModified() {
-    if (!OnInterfaceThread()) {
-        QPointer<CLumarcDlg> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->ChangeItemPositionForDeviceModified();
-            },
-            Qt::QueuedConnection);
+    if (QueuedToInterfaceThread([](CLumarcDlg& w) { w.ChangeItemPositionForDeviceModified(); }))
         return;
-    }
     App_Struct* app = g_lpApp;
     const BYTE videoMode = app ? app->b_VideoMode.load() : 0;
     const int resolution = ImageResolutionSetting();

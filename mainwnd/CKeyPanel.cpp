@@ -165,14 +165,14 @@ void CKeyPanel::ShowKeys() {
 }
 
 void CKeyPanel::OnCameraToolButton() {
-    m_fPanelOpen = !m_fPanelOpen;
+    m_host.SetPanelOpen(!m_host.IsPanelOpen());
     m_host.SetPanelGeometry(true);
     ShowKeys();
     m_host.InvalidatePanelArea();
 }
 
 void CKeyPanel::OnCameraToolButtonDown() {
-    m_fPanelOpen = !m_fPanelOpen;
+    m_host.SetPanelOpen(!m_host.IsPanelOpen());
     m_host.SetPanelGeometry(false);
     for (int slot = 0; slot < 68; ++slot)
         if (CVtxButton* b = m_host.KeyButton(slot))

@@ -37,8 +37,6 @@ class CKeyPanel {
     void OnPower();
     void OnSearchVideo();
 
-    bool m_fPanelOpen = false;
-
     void SetPtzSelectRunner(PtzSelectRunner runner) { m_ptzSelect = std::move(runner); }
     static void SetPlaybackSearchRunner(PlaybackSearchRunner runner);
 

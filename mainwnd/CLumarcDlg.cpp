@@ -7,9 +7,11 @@
 #include <QShowEvent>
 #include <QThread>
 
+#include "core/App_Struct.h"
 #include "mainwnd/CAboutDialog.h"
 #include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/MainWindowAdapter.h"
+#include "mainwnd/Rs485Command.h"
 
 CLumarcDlg::CLumarcDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -38,6 +40,8 @@ CLumarcDlg::~CLumarcDlg() {
     // Workers post to the handle: once it is gone their posts are dropped.
     if (m_hWnd)
         platform::UnregisterWindow(m_hWnd);
+    if (g_lpApp && KeyDeviceList() == &g_lpApp->C_ControlD)
+        SetKeyDeviceList(nullptr);
     m_ChannelButtonBar.Shutdown();
     ReleaseSessionWindowFields();
     m_pToolTip = false;
@@ -75,15 +79,11 @@ bool CLumarcDlg::QueuedToInterfaceThread(std::function<void(CLumarcDlg&)> call) 
 void CLumarcDlg::OnCommand(int id) {
     if (OnMainCommand(id))
         return;
-    if (id >= 8410 && id <= 8426) {
-        m_ChannelButtonBar.SendChannelSwitch(BYTE(id - 8410));
-    } else if (id == 8427) {
-        m_ChannelButtonBar.PageLeft();
-    } else if (id == 8428) {
-        m_ChannelButtonBar.PageRight();
-    } else if (id == 1198) {
+    // The panel's keys and toggles, the POWER key and the channel strip.
+    if (m_KeyPanel.OnCommand(id))
+        return;
+    if (id == 1198)
         reject(); // nothing happens
-    }
 }
 
 void CLumarcDlg::OnSysCommand(UINT code) {

@@ -17,9 +17,11 @@
 #include <string>
 
 #include "mainwnd/CChannelButtonBar.h"
+#include "mainwnd/CKeyPanel.h"
 #include "mainwnd/CToolButtonSet.h"
 #include "mainwnd/CVideoFrameDrawer.h"
 #include "mainwnd/CVtxButton.h"
+#include "mainwnd/KeyPanelHost.h"
 #include "mainwnd/ShellHost.h"
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
@@ -28,7 +30,7 @@ class CCameraZoomToolbarDialog;
 
 class MainWindowAdapter;
 
-class CLumarcDlg : public QDialog, public ShellHost {
+class CLumarcDlg : public QDialog, public ShellHost, public KeyPanelHost {
     Q_OBJECT
   public:
     explicit CLumarcDlg(QWidget* parent = nullptr);
@@ -108,7 +110,7 @@ class CLumarcDlg : public QDialog, public ShellHost {
     QWidget* HostWidget() override { return this; }
     CVtxButton* ChannelButton(int index) override { return &m_btnChannel[index]; }
     CVtxButton* ToolButton(int index) override { return &m_btnTool[index]; }
-    CVtxButton* KeyButton(int slot) override { return &m_btnKey[slot]; }
+    CVtxButton* KeyButton(int slot) override { return slot >= 0 && slot < 68 ? &m_btnKey[slot] : nullptr; }
     std::string ProductId() const override;
     bool IsMultiChannel() const override;
     int ResolutionIndex() const override;
@@ -119,6 +121,22 @@ class CLumarcDlg : public QDialog, public ShellHost {
     CControlDeviceList& ControlDevices() override;
     bool SendSetChannelRequest(BYTE channel) override;
 
+    // KeyPanelHost (the calls it shares with ShellHost are above)
+    KeyRect VideoRect() const override;
+    bool IsFullScreen() const override { return m_fFullScreen.load() != FALSE; }
+    KeyRect FullScreenRect() const override;
+    bool IsPanelOpen() const override { return m_fPanelOpen.load() != FALSE; }
+    void SetPanelOpen(BOOL open) override { m_fPanelOpen = open; }
+    void SetPanelGeometry(bool open) override;
+    void InvalidatePanelArea() override;
+    void SendChannelSwitch(BYTE channel) override;
+    void PageChannelsLeft() override;
+    void PageChannelsRight() override;
+
+    // The key panel below the picture: its keys, PTZ control, the hot point
+    // and the toggles. The window forwards its commands and hot-point clicks.
+    CKeyPanel m_KeyPanel{*this};
+
     // State for the other parts of the window and for checks.
     CChannelButtonBar m_ChannelButtonBar;
     CToolButtonSet m_ToolButtonSet;
@@ -127,7 +145,6 @@ class CLumarcDlg : public QDialog, public ShellHost {
     const QImage& BackgroundEx(int slot) const { return m_hBgExBitmap[slot]; }
     const QImage& StatusBar(int slot) const { return m_hStatusBarBitmap[slot]; }
     const QRegion& WindowRegion() const { return m_rgnWindow; }
-    void SetPanelOpen(BOOL open) { m_fPanelOpen = open; }
 
     // Members in the order of the window's record.
     std::atomic<BOOL> m_fFullScreen{FALSE};

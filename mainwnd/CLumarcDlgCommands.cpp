@@ -350,6 +350,9 @@ void CLumarcDlg::OnWindowMessage(int message, uintptr_t wParam, intptr_t lParam)
     case WM_POSTSHOWMESSAGE:
         platform::ShowMessageId(unsigned(wParam));
         break;
+    case WM_POSTHOTPOINT:
+        m_KeyPanel.OnPtzHotPoint();
+        break;
     case WM_POSTPTZRESET:
         OnPtzReset();
         break;

@@ -22,6 +22,7 @@
 #include "mainwnd/KeySlots.h"
 #include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/MainWindowAdapter.h"
+#include "mainwnd/Rs485Command.h"
 #include "mainwnd/UserLevelTable.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
@@ -107,6 +108,7 @@ BOOL CLumarcDlg::RunInitialisation() {
     m_adapter = std::make_unique<MainWindowAdapter>(this);
     app->lp_MainDialog = m_adapter.get();
     app->C_ControlD.SetRetrHook([this](BYTE held, bool changed) { OnRetrStateChanged(held, changed); });
+    SetKeyDeviceList(&app->C_ControlD); // the list the remote keys act on
     InstallPipelineHooks();
 
     const std::string model = app->str_ProductID.Get();

@@ -138,9 +138,7 @@ void CLumarcDlg::ChangeItemPositionForDeviceModified() {
             if (CVtxButton* ptz = KeyButtonById(kPtzControlId))
                 ptz->hide();
     }
-    const LayoutGeometry_Struct& row = LayoutRow(LayoutIndex());
-    update(QRect(QPoint(row.rcWindowPanel.left, row.rcWindowPanel.top + row.rcVideo.bottom),
-                 QPoint(row.rcWindowPanel.right, row.rcWindowPanel.bottom)));
+    InvalidatePanelArea();
 }
 
 void CLumarcDlg::RestorePanelAfterFullScreen() {

@@ -24,8 +24,12 @@ class KeyPanelHost {
     virtual KeyRect VideoRect() const = 0;
     virtual bool IsFullScreen() const = 0;
     virtual KeyRect FullScreenRect() const = 0;
-    // Moves and shapes the window for the open (or closed) panel, swaps the
-    // panel-up and panel-down buttons and repaints the area below the picture.
+    // The window's panel flag (m_fPanelOpen), which the painting and the
+    // re-layout follow too.
+    virtual bool IsPanelOpen() const = 0;
+    virtual void SetPanelOpen(BOOL open) = 0;
+    // Moves and shapes the window for the open (or closed) panel and swaps
+    // the panel-up and panel-down buttons.
     virtual void SetPanelGeometry(bool open) = 0;
     // Repaints the panel area below the picture.
     virtual void InvalidatePanelArea() = 0;

@@ -45,6 +45,8 @@ class TestHost : public KeyPanelHost {
     KeyRect VideoRect() const override { return kVideo; }
     bool IsFullScreen() const override { return false; }
     KeyRect FullScreenRect() const override { return {0, 0, 1280, 1024}; }
+    bool IsPanelOpen() const override { return panelOpen; }
+    void SetPanelOpen(BOOL open) override { panelOpen = open; }
     void SetPanelGeometry(bool open) override { panelGeometry.push_back(open); }
     void InvalidatePanelArea() override { ++invalidations; }
     void ChangeItemPositionForDeviceModified() override { ++relayouts; }
@@ -53,6 +55,7 @@ class TestHost : public KeyPanelHost {
     void PageChannelsRight() override {}
 
     int layoutIndex = 0;
+    bool panelOpen = false;
     std::vector<bool> panelGeometry;
     int invalidations = 0;
     int relayouts = 0;
@@ -303,7 +306,7 @@ TEST(KeyPanel, OpenShowsExactlyTheTypesKeysAtTheirRectangles) {
     for (int layout : {0, 1, 2, 3}) {
         host.layoutIndex = layout;
         panel.OnCommand(8192);
-        EXPECT_TRUE(panel.m_fPanelOpen);
+        EXPECT_TRUE(host.panelOpen);
         for (int slot = 0; slot < 68; ++slot) {
             const KeyButton_Struct& k = g_DeviceKeyLayout[19].key[size_t(slot)];
             CVtxButton* b = host.KeyButton(slot);
@@ -314,7 +317,7 @@ TEST(KeyPanel, OpenShowsExactlyTheTypesKeysAtTheirRectangles) {
             }
         }
         panel.OnCommand(8193);
-        EXPECT_FALSE(panel.m_fPanelOpen);
+        EXPECT_FALSE(host.panelOpen);
         for (int slot = 0; slot < 68; ++slot)
             EXPECT_FALSE(host.KeyButton(slot)->isVisible());
     }

@@ -17,11 +17,8 @@ using namespace mainwnd_skins;
 
 namespace {
 constexpr WORD kSlotEnabled = 0x1;
-constexpr WORD kSlotPresent = 0x2;
 constexpr WORD kSlotReload = 0x4;
 constexpr WORD kSlotNotAllowedImage = 0x10;
-constexpr WORD kSlotSupervisorOnly = 0x20;
-constexpr WORD kSlotHighUser = 0x40;
 
 bool IsTurboSlot(int k) {
     return k == 54 || k == 55 || k == 57 || k == 58 || (k >= 30 && k <= 33);
@@ -138,30 +135,12 @@ BOOL CLumarcDlg::RepositionControls() {
                            row.wPowerHeight);
     m_btnPanelUp.setGeometry(row.wPanelUpX, row.wPanelUpY, row.wPanelUpWidth, row.wPanelUpHeight);
     m_btnPanelDown.setGeometry(row.wPanelDownX, row.wPanelDownY, row.wPanelDownWidth, row.wPanelDownHeight);
-    const int type = CurrentDeviceType();
-    const unsigned layoutClass = r % 6 < 4 ? r % 6 : (r % 6 == 4 ? 1 : 3);
     // The window keeps its place and takes the row's size.
     const WinRect w = m_fPanelOpen ? row.rcWindowPanel.ToWinRect() : row.rcWindow.ToWinRect();
     resize(w.Width(), w.Height());
     SetRoundRegion(QRect(w.left, w.top, w.Width(), w.Height()), 15);
     if (m_fPanelOpen) {
-        const UserLevel_Struct& level = UserLevelRow(UserLevelIndex());
-        for (int k = 0; k < kKeySlotCount; ++k) {
-            CVtxButton& button = m_btnKey[k];
-            const KeySlot slot = GetKeySlot(type, k);
-            if (!(slot.wFlags & kSlotPresent)) {
-                button.hide();
-                continue;
-            }
-            button.setGeometry(slot.rcLayout[layoutClass].ToQRect());
-            bool show = true;
-            if (slot.wFlags & kSlotSupervisorOnly)
-                show = UserLevelValue() == 30;
-            else if (slot.wFlags & kSlotHighUser)
-                show = level.byValue1 >= 30;
-            button.setVisible(show);
-            button.setEnabled(slot.wFlags & kSlotEnabled);
-        }
+        LayOutKeyButtons(-1, 30);
     } else {
         for (auto& button : m_btnKey)
             button.hide();

@@ -8,20 +8,16 @@
 #include "CoreTestSupport.h"
 #include "core/SessionGlobals.h"
 #include "sim/DeviceSimulator.h"
+#include "support/SimulatedDevice.h"
 
 namespace coretest {
 
 class SimDeviceTest : public ::testing::Test {
   protected:
     void StartDevice(const std::string& model = "K87R", const std::string& firmware = "") {
-        sim::SimOptions o;
-        o.model = model;
-        o.firmware = firmware;
-        device = std::make_unique<sim::DeviceSimulator>(o);
-        std::string error;
-        ASSERT_TRUE(device->Start(&error)) << error;
-        g_strLocalIPAddress = "127.0.0.1";
-        SetServerTarget("127.0.0.1", device->Port());
+        testsupport::StartSimulatedDevice(device, model, firmware);
+        if (HasFatalFailure())
+            return;
         app->CSettingINI.m_szHostName.clear();
         app->CSettingINI.m_strUserName = "admin";
         app->CSettingINI.m_strUserPassword = "1234";

@@ -25,6 +25,7 @@
 #include "mainwnd/KeySlots.h"
 #include "platform/MessageBox.h"
 #include "sim/DeviceSimulator.h"
+#include "support/SimulatedDevice.h"
 #include "support/TempProgramFolder.h"
 
 namespace mainwnd_test {
@@ -55,14 +56,9 @@ class MainWindowSimTest : public ::testing::Test {
     }
     void StartDevice(const std::string& model, const std::string& user = "admin",
                      const std::string& password = "1234", const std::string& firmware = "") {
-        sim::SimOptions o;
-        o.model = model;
-        o.firmware = firmware;
-        device = std::make_unique<sim::DeviceSimulator>(o);
-        std::string error;
-        ASSERT_TRUE(device->Start(&error)) << error;
-        g_strLocalIPAddress = "127.0.0.1";
-        SetServerTarget("127.0.0.1", device->Port());
+        testsupport::StartSimulatedDevice(device, model, firmware);
+        if (HasFatalFailure())
+            return;
         CCGIRequest login(CGI_LOGIN);
         login.AddParameter("Username", user);
         login.AddParameter("Password", password);

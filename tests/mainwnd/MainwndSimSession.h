@@ -17,6 +17,7 @@
 #include "core/SessionGlobals.h"
 #include "core/SystemObject.h"
 #include "sim/DeviceSimulator.h"
+#include "support/SimulatedDevice.h"
 
 namespace mainwndtest {
 
@@ -41,14 +42,9 @@ class SystemObjectScope {
 class SimSessionTest : public ::testing::Test {
   protected:
     void StartDevice(const std::string& model = "K87R", const std::string& firmware = "") {
-        sim::SimOptions o;
-        o.model = model;
-        o.firmware = firmware;
-        device = std::make_unique<sim::DeviceSimulator>(o);
-        std::string error;
-        ASSERT_TRUE(device->Start(&error)) << error;
-        g_strLocalIPAddress = "127.0.0.1";
-        SetServerTarget("127.0.0.1", device->Port());
+        testsupport::StartSimulatedDevice(device, model, firmware);
+        if (HasFatalFailure())
+            return;
         app->str_ProductID = model;
         app->str_FWVersion = device->State().Firmware();
     }

@@ -136,6 +136,17 @@ class CLumarcDlg : public QDialog, public ShellHost, public KeyPanelHost {
     // The key panel below the picture: its keys, PTZ control, the hot point
     // and the toggles. The window forwards its commands and hot-point clicks.
     CKeyPanel m_KeyPanel{*this};
+    void OnCameraToolButton() { m_KeyPanel.OnCameraToolButton(); }
+    void OnCameraToolButtonDown() { m_KeyPanel.OnCameraToolButtonDown(); }
+    BOOL RefreshDeviceList() { return m_KeyPanel.RefreshDeviceList(); }
+    void OnPtzControl() { m_KeyPanel.OnPtzControl(); }
+    int OnPtzHotPoint() { return m_KeyPanel.OnPtzHotPoint(); }
+    void OnTurbo() { m_KeyPanel.OnTurbo(); }
+    void OnActionPreset() { m_KeyPanel.OnActionPreset(); }
+    void OnHotPoint() { m_KeyPanel.OnHotPoint(); }
+    void OnRetr() { m_KeyPanel.OnRetr(); }
+    void OnPower() { m_KeyPanel.OnPower(); }
+    void OnSearchVideo() { m_KeyPanel.OnSearchVideo(); }
 
     // State for the other parts of the window and for checks.
     CChannelButtonBar m_ChannelButtonBar;

@@ -351,7 +351,7 @@ void CLumarcDlg::OnWindowMessage(int message, uintptr_t wParam, intptr_t lParam)
         platform::ShowMessageId(unsigned(wParam));
         break;
     case WM_POSTHOTPOINT:
-        m_KeyPanel.OnPtzHotPoint();
+        OnPtzHotPoint();
         break;
     case WM_POSTPTZRESET:
         OnPtzReset();

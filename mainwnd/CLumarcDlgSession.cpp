@@ -131,44 +131,11 @@ void CLumarcDlg::SetNewFrameHeader(bool newHeader) {
 
 void CLumarcDlg::InitConnectVideoMode() {
     App_Struct* app = g_lpApp;
-#if __has_include("core/CVideoMode.h")
     app->m_VideoMode.InitVideoMode();
-#else
-    // The connect-time layout by model family, VIDEOMODE and "Image Resolution".
-    const std::string model = app->str_ProductID.Get();
-    const int res = app->CSettingINI.m_iImageResolution;
-    const int mode = app->b_ConnectVideoMode.load();
-    int layout = -1, index = 0;
-    const int col = res == 1 ? 1 : res == 2 ? 2 : 0;
-    if (IsModelK32R(model) || IsModelK77SFamily(model)) {
-        if (mode == 0 || mode == 1) {
-            static constexpr int kLayout[2][3] = {{6, 7, 7}, {8, 9, 9}};
-            static constexpr int kIndex[2][3] = {{0, 1, 4}, {2, 3, 5}};
-            layout = kLayout[mode][col], index = kIndex[mode][col];
-        }
-    } else if (IsModelK40T(model)) {
-        static constexpr int kLayout[3] = {12, 13, 13};
-        static constexpr int kIndex[3] = {0, 1, 4};
-        layout = kLayout[col], index = kIndex[col];
-    } else if (IsModelK87RFamily(model)) {
-        if (mode == 0 || mode == 1) {
-            static constexpr int kLayout[2][3] = {{0, 1, 1}, {2, 3, 3}};
-            static constexpr int kIndex[2][3] = {{0, 1, 4}, {2, 3, 5}};
-            layout = kLayout[mode][col], index = kIndex[mode][col];
-        }
-    }
-    if (layout >= 0) {
-        app->w_LayoutIndex = WORD(layout);
-        app->b_ResolutionIndex = BYTE(index);
-        app->b_LastResolutionIndex = BYTE(index);
-    }
-#endif
 }
 
 void CLumarcDlg::StartFrameTimer() {
-#if __has_include("core/CMultimediaTimer.h")
     g_lpApp->m_MultimediaTimer.StartTimer(g_lpApp->str_ProductID.Get());
-#endif
 }
 
 void CLumarcDlg::CreateCameraZoomToolbar() {

@@ -2,16 +2,13 @@
 
 #include <atomic>
 
-#if __has_include("mainwnd/DeviceKeyLayout.h")
 #include "mainwnd/DeviceKeyLayout.h"
-#define QUENNET_HAVE_KEY_LAYOUT 1
-#endif
 
 namespace {
 // Slots removed by the initialisation, one bit per slot.
 std::atomic<uint64_t> g_cleared[kDeviceTypeSlots][2];
 
-[[maybe_unused]] bool Cleared(int type, int slot) {
+bool Cleared(int type, int slot) {
     return (g_cleared[type][slot / 64].load() >> (slot % 64)) & 1;
 }
 bool Valid(int type, int slot) {
@@ -23,7 +20,6 @@ KeySlot GetKeySlot(int type, int slot) {
     KeySlot k;
     if (!Valid(type, slot))
         return k;
-#ifdef QUENNET_HAVE_KEY_LAYOUT
     const auto& key = g_DeviceKeyLayout[size_t(type)].key[size_t(slot)];
     k.wFlags = Cleared(type, slot) ? 0 : key.wFlags;
     k.wCommandID = key.wCommandID;
@@ -35,7 +31,6 @@ KeySlot GetKeySlot(int type, int slot) {
     for (size_t i = 0; i < 12; ++i)
         if (!key.lpszBitmap[i].empty())
             k.names[i] = "BMP\\" + std::string(key.lpszBitmap[i]);
-#endif
     return k;
 }
 
@@ -49,11 +44,9 @@ void ClearKeySlotFlags(int type, int slot) {
 }
 
 int GetDeviceTypeFlags(int type) {
-#ifdef QUENNET_HAVE_KEY_LAYOUT
     if (type >= 0 && type < kDeviceTypeSlots)
         return g_DeviceKeyLayout[size_t(type)].iFlags;
-#endif
-    return type == 0 ? 3 : 0;
+    return 0;
 }
 
 void RestoreKeySlotFlags() {

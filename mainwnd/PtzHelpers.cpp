@@ -1,5 +1,7 @@
 #include "mainwnd/PtzHelpers.h"
 
+#include <algorithm>
+
 #include "core/TextHelpers.h"
 #include "mainwnd/UserLevelTable.h"
 
@@ -45,9 +47,14 @@ HotPoint_Struct ComputeHotPoint(const KeyRect& aim, const KeyRect& video, bool f
     int r = 0;
     for (LONG b = aim.top + h; r <= 11 && b < y; b += h)
         ++r;
+    // The strip that the whole cells leave uncovered (right of the sixteenth
+    // column, below the twelfth row) belongs to the last cell: sent as column
+    // 16 it would wrap to column 0 and aim the camera at the far side.
     hp.fInside = true;
-    hp.iColumn = c;
-    hp.iRow = r;
+    hp.iColumn = std::min(c, 15);
+    hp.iRow = std::min(r, 11);
+    c = hp.iColumn;
+    r = hp.iRow;
     hp.byCell = BYTE(((r & 0x0F) << 4) | (c & 0x0F));
     if (!fullScreen) {
         hp.wMarkX = WORD(x - video.left);

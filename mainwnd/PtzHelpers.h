@@ -11,8 +11,8 @@
 
 struct HotPoint_Struct {
     bool fInside = false; // the click aims the camera
-    int iColumn = 0;      // 0..16 (16 only in the strip the whole cells leave)
-    int iRow = 0;         // 0..12
+    int iColumn = 0;      // 0..15
+    int iRow = 0;         // 0..11
     BYTE byCell = 0;      // (row & 0x0F) << 4 | (column & 0x0F)
     WORD wMarkX = 0;      // marker position in picture coordinates
     WORD wMarkY = 0;

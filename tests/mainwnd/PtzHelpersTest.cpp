@@ -25,12 +25,16 @@ TEST(HotPoint, CellsBordersAndTheUncoveredStrip) {
     // Outside or on the edge: nothing.
     EXPECT_FALSE(ComputeHotPoint(kVideo, kVideo, false, 42, 200).fInside);
     EXPECT_FALSE(ComputeHotPoint(kVideo, kVideo, false, 100, 552).fInside);
-    // A width of 650 leaves a 10-pixel strip after 16 whole columns: column 16, sent as 0.
+    // A width of 650 leaves a 10-pixel strip after 16 whole columns, a height
+    // of 460 a 4-pixel strip below 12 rows: both count for the last cell.
     const KeyRect odd{0, 0, 650, 460};
     HotPoint_Struct strip = ComputeHotPoint(odd, odd, false, 645, 458);
-    EXPECT_EQ(strip.iColumn, 16);
-    EXPECT_EQ(strip.iRow, 12);
-    EXPECT_EQ(strip.byCell, 0xC0);
+    EXPECT_EQ(strip.iColumn, 15);
+    EXPECT_EQ(strip.iRow, 11);
+    EXPECT_EQ(strip.byCell, 0xBF);
+    // A picture narrower than the grid: every point is in the last column.
+    const KeyRect narrow{0, 0, 12, 100};
+    EXPECT_EQ(ComputeHotPoint(narrow, narrow, false, 6, 50).byCell & 0x0F, 15);
 }
 
 TEST(HotPoint, FullScreenKeepsAMarginAndScalesTheMarker) {

@@ -137,28 +137,10 @@ void CKeyPanel::SetKeyTip(int slot, const std::string& text) {
 }
 
 void CKeyPanel::ShowKeys() {
-    const BYTE type = m_host.ControlDevices().GetCurrentType();
-    const int cls = KeyLayoutClassOf(int(m_host.LayoutIndex() % 6));
-    const bool supervisor = g_lpApp->w_UserLevel.load() == 30;
-    const bool highUser = UserLevelWeight(g_lpApp->b_UserLevelIndex.load()) >= 30;
-    for (int slot = 0; slot < 68; ++slot) {
-        CVtxButton* b = m_host.KeyButton(slot);
-        if (!b)
-            continue;
-        const KeySlot k = GetKeySlot(type, slot); // without the slots the initialisation removed
-        if (!(k.wFlags & KEY_PRESENT)) {
-            b->hide();
-            continue;
-        }
-        b->setGeometry(k.rcLayout[cls].ToQRect());
-        bool show = true;
-        if ((k.wFlags & KEY_SUPERVISOR) && !supervisor)
-            show = false;
-        if ((k.wFlags & KEY_HIGH_USER) && !highUser)
-            show = false;
-        b->setVisible(show);
-        b->setEnabled((k.wFlags & KEY_ENABLED) != 0);
-    }
+    // Without the slots the initialisation removed.
+    LayOutKeySlots([this](int slot) { return m_host.KeyButton(slot); }, m_host.ControlDevices().GetCurrentType(),
+                   KeyLayoutClassOf(int(m_host.LayoutIndex() % 6)), g_lpApp->w_UserLevel.load() == 30,
+                   UserLevelWeight(g_lpApp->b_UserLevelIndex.load()) >= 30);
     if (g_lpApp->b_MultiChannel.load() != 0)
         if (CVtxButton* b = m_host.KeyButton(kSlotPtz))
             b->hide();

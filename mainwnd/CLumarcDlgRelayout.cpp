@@ -10,6 +10,7 @@
 #include "core/DeviceModel.h"
 #include "core/TextHelpers.h"
 #include "mainwnd/CLumarcDlg.h"
+#include "mainwnd/DeviceKeyLayout.h"
 #include "mainwnd/KeySlots.h"
 #include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/UserLevelTable.h"
@@ -17,10 +18,6 @@
 
 namespace {
 
-constexpr WORD kSlotEnabled = 0x1;
-constexpr WORD kSlotPresent = 0x2;
-constexpr WORD kSlotSupervisorOnly = 0x20;
-constexpr WORD kSlotHighUser = 0x40;
 constexpr int kCameraTypeFlags = 2; // layout flag bit: the type has no key panel (the camera)
 constexpr int kPtzControlId = 8312;
 constexpr int kTurboId = 8310;
@@ -56,26 +53,10 @@ void CLumarcDlg::ShapeWindowToLayout(bool panelRect) {
 }
 
 void CLumarcDlg::LayOutKeyButtons(int supervisorValue, int highUserValue) {
-    const unsigned r = LayoutIndex();
-    const int layoutClass = int(r % 6 < 4 ? r % 6 : (r % 6 == 4 ? 1 : 3));
-    const int type = CurrentDeviceType();
     const UserLevel_Struct& level = UserLevelRow(UserLevelIndex());
-    for (int k = 0; k < kKeySlotCount; ++k) {
-        CVtxButton& button = m_btnKey[k];
-        const KeySlot slot = GetKeySlot(type, k);
-        if (!(slot.wFlags & kSlotPresent)) {
-            button.hide();
-            continue;
-        }
-        button.setGeometry(slot.rcLayout[layoutClass].ToQRect());
-        bool show = true;
-        if (slot.wFlags & kSlotSupervisorOnly)
-            show = supervisorValue < 0 ? UserLevelValue() == 30 : level.byValue1 >= supervisorValue;
-        else if (slot.wFlags & kSlotHighUser)
-            show = level.byValue1 >= highUserValue;
-        button.setVisible(show);
-        button.setEnabled(slot.wFlags & kSlotEnabled);
-    }
+    const bool supervisor = supervisorValue < 0 ? UserLevelValue() == 30 : level.byValue1 >= supervisorValue;
+    LayOutKeySlots([this](int slot) { return KeyButton(slot); }, CurrentDeviceType(),
+                   KeyLayoutClassOf(int(LayoutIndex() % 6)), supervisor, level.byValue1 >= highUserValue);
 }
 
 void CLumarcDlg::ChangeItemPositionForDeviceModified() {

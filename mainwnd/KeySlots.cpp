@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "mainwnd/CVtxButton.h"
 #include "mainwnd/DeviceKeyLayout.h"
 
 namespace {
@@ -53,4 +54,26 @@ void RestoreKeySlotFlags() {
     for (auto& type : g_cleared)
         for (auto& bits : type)
             bits = 0;
+}
+
+void LayOutKeySlots(const std::function<CVtxButton*(int)>& button, int type, int layoutClass, bool supervisor,
+                    bool highUser) {
+    for (int k = 0; k < kKeySlotCount; ++k) {
+        CVtxButton* b = button(k);
+        if (!b)
+            continue;
+        const KeySlot slot = GetKeySlot(type, k);
+        if (!(slot.wFlags & KEY_PRESENT)) {
+            b->hide();
+            continue;
+        }
+        b->setGeometry(slot.rcLayout[layoutClass].ToQRect());
+        bool show = true;
+        if ((slot.wFlags & KEY_SUPERVISOR) && !supervisor)
+            show = false;
+        if ((slot.wFlags & KEY_HIGH_USER) && !highUser)
+            show = false;
+        b->setVisible(show);
+        b->setEnabled((slot.wFlags & KEY_ENABLED) != 0);
+    }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "mainwnd/WinRect.h"
@@ -29,3 +30,12 @@ void ClearKeySlotFlags(int type, int slot);
 int GetDeviceTypeFlags(int type);
 // Gives every slot its table flags back (a new run; tests).
 void RestoreKeySlotFlags();
+
+class CVtxButton;
+
+// Lays the key buttons out for a type's open panel in a layout class (0..3):
+// a slot the type lacks is hidden; a present one moves to its rectangle, is
+// shown (keys for supervisors only while supervisor, keys for high users only
+// while highUser) and is enabled by its flag. button(slot) may return null.
+void LayOutKeySlots(const std::function<CVtxButton*(int)>& button, int type, int layoutClass, bool supervisor,
+                    bool highUser);

@@ -232,6 +232,9 @@ BOOL CLumarcDlg::RunInitialisation() {
     const WinRect w = row.rcWindow.ToWinRect();
     setGeometry(w.left, w.top, w.Width(), w.Height());
     SetRoundRegion(QRect(w.left, w.top, w.Width(), w.Height()), 20);
+    // The window opens centred in the work area, where every later re-shaping
+    // puts it too; the camera model's zoom strip stands just left of it there.
+    move((m_rcFullScreen.width() - w.Width()) >> 1, (m_rcFullScreen.height() - w.Height()) >> 1);
 
     // 17, 18. Skins, icon and title.
     LoadBackgroundBitmaps();

@@ -142,9 +142,15 @@ TEST_F(MainWindowInitTest, K40TAlwaysAsksForChannelTwo) {
     EXPECT_TRUE(Tool(1002)->isEnabled());
     for (int id : {1007, 1008, 999, 1004, 1005, 1006})
         EXPECT_FALSE(Tool(id)->isEnabled()) << id;
-    // The camera's zoom strip stands beside the window and hears the stream.
+    // The window stands centred in the work area, the camera's zoom strip just
+    // left of it, and the strip hears the stream.
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto& row = LayoutRow(12);
+    EXPECT_EQ(Window().pos(), QPoint((work.width() - row.rcWindow.right) >> 1,
+                                     (work.height() - row.rcWindow.bottom) >> 1));
     ASSERT_TRUE(Window().m_CameraZoomToolbar);
     EXPECT_TRUE(Window().m_CameraZoomToolbar->isVisible());
+    EXPECT_EQ(Window().m_CameraZoomToolbar->pos(), Window().pos() - QPoint(43, 0));
     EXPECT_EQ(GetPipelineHooks().cameraToolbar, Window().m_CameraZoomToolbar->Handle());
     ExpectStartEventsSet();
 }

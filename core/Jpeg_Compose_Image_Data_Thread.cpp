@@ -56,6 +56,10 @@ DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop) {
         BYTE* compose = app->lp_ComposeBuffer.get();
         std::memcpy(compose, app->lp_SocketBuffer.get() + size_t(readIndex) * kSocketSlotSize, length);
         app->w_SocketBufferReadIndex = WORD((readIndex + 1) % kSocketSlotCount);
+        // The frame and its header are ours now: the receive slot goes back at
+        // once, so the next frame is read from the socket while this one is
+        // decoded instead of after it.
+        socketFree->Release();
 
         if (WaitForObjects({end, imageFree, Ref(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0 + 1)
             return 0;
@@ -92,6 +96,5 @@ DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop) {
             imageFree->Release();
         }
         app->w_QuiloMp4DecodeIndex = WORD((app->w_QuiloMp4DecodeIndex.load() + 1) % 1);
-        socketFree->Release();
     }
 }

@@ -87,11 +87,13 @@ DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop) {
             hooks.selectChannel(header.bCurrentChannel);
 
         if (decoded) {
-            FeedRecordFrame(compose, length, header.dwTimeStamp, 0, 0, 0, videoLoss ? TRUE : FALSE);
             const WORD show = app->w_ImageBufferShowIndex.load();
             app->m_ImageSlotInfo[0].dwFrameInterval = interval;
             app->w_ImageBufferShowIndex = WORD((show + 1) % 1);
             imageReady->Release();
+            // The recorders take the JPEG from the compose slot, not the
+            // picture: they are fed while the picture is being shown.
+            FeedRecordFrame(compose, length, header.dwTimeStamp, 0, 0, 0, videoLoss ? TRUE : FALSE);
         } else {
             imageFree->Release();
         }

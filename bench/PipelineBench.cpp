@@ -163,7 +163,10 @@ class PipelineSession {
         while (Shown() < target) {
             if (std::chrono::steady_clock::now() > end)
                 return false;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // Polled once a millisecond: often enough, since the rate counts
+            // every picture shown, and rarely enough that the bench's own
+            // wake-ups do not compete with the pipeline threads.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }

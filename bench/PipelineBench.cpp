@@ -5,8 +5,9 @@
 //   (c) the same with a manual recording running;
 //   (d) the same with the main window's real drawing (offscreen): field
 //       doubling, the window image, the overlays and the rate figures.
-// Prints frames per second, each pipeline's ratio to (a), and the resident
-// memory over 10,000 frames.
+// Prints frames per second, each pipeline's ratio to (a) (taken against bare
+// decoding measured right before and after that pipeline run), and the
+// resident memory over 10,000 frames.
 #include "BenchDrawWindow.h"
 #include "UnthrottledStream.h"
 
@@ -25,12 +26,14 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,7 +43,20 @@ struct Size {
 constexpr Size kSizes[] = {{640, 228}, {704, 480}, {640, 480}};
 constexpr int kFramesPerIteration = 200;
 
-std::map<std::string, double> g_fps; // "mode WxH" -> frames per second
+// "mode WxH" -> frames per second of each repetition, and "mode WxH" -> the
+// ratio of each pipeline repetition to the bare decoding measured right before
+// and right after it. The machine's speed drifts over a run (other programs,
+// clock changes), so a pipeline is compared with the decoding of its own
+// moment, not with one taken a minute earlier; the table shows the medians.
+std::map<std::string, std::vector<double>> g_fps;
+std::map<std::string, std::vector<double>> g_ratio;
+
+double Median(std::vector<double> v) {
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
 
 std::string Key(const char* mode, const Size& s) {
     return std::string(mode) + " " + std::to_string(s.w) + "x" + std::to_string(s.h);
@@ -55,32 +71,63 @@ long ResidentKiB() {
     return 0;
 }
 
+// The bare decoding: the simulator's pictures of one size, decoded in a loop
+// the way the compose thread decodes them (B, G, R, rows bottom-up).
+class BareDecoder {
+  public:
+    explicit BareDecoder(const Size& size) : m_size(size), m_picture(size_t(size.w) * size.h * 3) {
+        sim::TestPictureEncoder encoder;
+        for (int i = 0; i < 30; ++i)
+            m_jpegs.push_back(encoder.Encode(size.w, size.h, uint32_t(i), 90));
+        m_handle = tjInitDecompress();
+    }
+    ~BareDecoder() { tjDestroy(m_handle); }
+    void DecodeOne() {
+        const auto& j = m_jpegs[m_next++ % m_jpegs.size()];
+        tjDecompress2(m_handle, j.data(), j.size(), m_picture.data(), m_size.w, m_size.w * 3, m_size.h,
+                      TJPF_BGR, TJFLAG_BOTTOMUP);
+        benchmark::DoNotOptimize(m_picture.data());
+    }
+    // Frames per second over about the given time.
+    double Measure(double seconds) {
+        size_t frames = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto end = t0 + std::chrono::duration<double>(seconds);
+        std::chrono::steady_clock::time_point now;
+        do {
+            DecodeOne();
+            ++frames;
+        } while ((now = std::chrono::steady_clock::now()) < end);
+        return double(frames) / std::chrono::duration<double>(now - t0).count();
+    }
+
+  private:
+    Size m_size;
+    std::vector<std::vector<uint8_t>> m_jpegs;
+    std::vector<uint8_t> m_picture;
+    tjhandle m_handle = nullptr;
+    size_t m_next = 0;
+};
+
+constexpr double kReferenceSeconds = 0.5; // bare decoding before and after each pipeline run
+
 void BM_BareDecode(benchmark::State& state) {
     const Size size = kSizes[state.range(0)];
-    sim::TestPictureEncoder encoder;
-    std::vector<std::vector<uint8_t>> jpegs;
-    for (int i = 0; i < 30; ++i)
-        jpegs.push_back(encoder.Encode(size.w, size.h, uint32_t(i), 90));
-    std::vector<uint8_t> picture(size_t(size.w) * size.h * 3);
-    tjhandle h = tjInitDecompress();
-    size_t i = 0, frames = 0;
+    BareDecoder decoder(size);
+    size_t frames = 0;
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const auto& j = jpegs[i++ % jpegs.size()];
-        tjDecompress2(h, j.data(), j.size(), picture.data(), size.w, size.w * 3, size.h, TJPF_BGR,
-                      TJFLAG_BOTTOMUP);
-        benchmark::DoNotOptimize(picture.data());
+        decoder.DecodeOne();
         ++frames;
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    tjDestroy(h);
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-    g_fps[Key("decode", size)] = double(frames) / secs;
+    g_fps[Key("decode", size)].push_back(double(frames) / secs);
 }
 
 // One session of the real pipeline threads against the loopback source.
 class PipelineSession {
-public:
+  public:
     PipelineSession(uint16_t port, bool record, MainWindowInterface* window = nullptr) {
         NewSystemObject();
         SetLoginThreadTable(&PipelineLoginThreadTable());
@@ -116,7 +163,10 @@ public:
         while (Shown() < target) {
             if (std::chrono::steady_clock::now() > end)
                 return false;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // Polled once a millisecond: often enough, since the rate counts
+            // every picture shown, and rarely enough that the bench's own
+            // wake-ups do not compete with the pipeline threads.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }
@@ -125,46 +175,66 @@ public:
     QTemporaryDir m_dir;
 };
 
-void RunPipeline(benchmark::State& state, const char* mode, bool record, MainWindowInterface* window = nullptr) {
-    const Size size = kSizes[state.range(0)];
+// One pipeline run: returns its frames per second, or 0 after an error.
+double MeasurePipeline(benchmark::State& state, const Size& size, bool record, MainWindowInterface* window) {
     UnthrottledStream stream(UnthrottledStream::MakeFrames(size.w, size.h, 30));
     if (!stream.Start()) {
         state.SkipWithError("no loopback listener");
-        return;
+        return 0;
     }
     PipelineSession session(stream.Port(), record, window);
     if (!session.WaitShown(10)) {
         state.SkipWithError("no pictures");
-        return;
+        return 0;
     }
-    DWORD frames = 0;
+    // The rate counts every picture shown while the clock ran, also those
+    // shown between an iteration's target and the poll that noticed it.
+    const DWORD first = session.Shown();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const DWORD from = session.Shown();
         const auto s = std::chrono::steady_clock::now();
         if (!session.WaitShown(from + kFramesPerIteration)) {
             state.SkipWithError("stream stalled");
-            break;
+            return 0;
         }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - s).count());
-        frames += kFramesPerIteration;
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const DWORD frames = session.Shown() - first;
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-    g_fps[Key(mode, size)] = double(frames) / secs;
+    return double(frames) / secs;
 }
 
-void BM_Pipeline(benchmark::State& state) { RunPipeline(state, "pipeline", false); }
-void BM_PipelineRecording(benchmark::State& state) { RunPipeline(state, "recording", true); }
+void RunPipeline(benchmark::State& state, const char* mode, bool record,
+                 MainWindowInterface* window = nullptr) {
+    const Size size = kSizes[state.range(0)];
+    BareDecoder decoder(size);
+    const double before = decoder.Measure(kReferenceSeconds);
+    const double fps = MeasurePipeline(state, size, record, window);
+    const double after = decoder.Measure(kReferenceSeconds);
+    if (fps <= 0)
+        return;
+    g_fps[Key(mode, size)].push_back(fps);
+    g_ratio[Key(mode, size)].push_back(fps / ((before + after) / 2));
+}
+
+void BM_Pipeline(benchmark::State& state) {
+    RunPipeline(state, "pipeline", false);
+}
+void BM_PipelineRecording(benchmark::State& state) {
+    RunPipeline(state, "recording", true);
+}
 void BM_PipelineDrawing(benchmark::State& state) {
     BenchDrawWindow window;
     RunPipeline(state, "drawing", false, &window);
 }
 
-BENCHMARK(BM_BareDecode)->DenseRange(0, 2)->MinTime(1.0);
-BENCHMARK(BM_Pipeline)->DenseRange(0, 2)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_PipelineRecording)->DenseRange(0, 2)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_PipelineDrawing)->DenseRange(0, 2)->UseManualTime()->Iterations(10);
+constexpr int kRepetitions = 3;
+BENCHMARK(BM_BareDecode)->DenseRange(0, 2)->MinTime(1.0)->Repetitions(kRepetitions);
+BENCHMARK(BM_Pipeline)->DenseRange(0, 2)->UseManualTime()->Iterations(10)->Repetitions(kRepetitions);
+BENCHMARK(BM_PipelineRecording)->DenseRange(0, 2)->UseManualTime()->Iterations(10)->Repetitions(kRepetitions);
+BENCHMARK(BM_PipelineDrawing)->DenseRange(0, 2)->UseManualTime()->Iterations(10)->Repetitions(kRepetitions);
 
 void MemoryOverTenThousandFrames() {
     const Size size = kSizes[1];
@@ -189,14 +259,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n%-22s %10s %10s %10s %10s %10s %10s %10s\n", "size", "decode", "pipeline", "ratio", "recording",
-                "ratio", "drawing", "ratio");
+    std::printf("\n%-22s %10s %10s %10s %10s %10s %10s %10s\n", "size", "decode", "pipeline", "ratio",
+                "recording", "ratio", "drawing", "ratio");
     for (const Size& s : kSizes) {
-        const double a = g_fps[Key("decode", s)], b = g_fps[Key("pipeline", s)], c = g_fps[Key("recording", s)],
-                     d = g_fps[Key("drawing", s)];
+        auto fps = [&](const char* mode) { return Median(g_fps[Key(mode, s)]); };
+        auto ratio = [&](const char* mode) { return Median(g_ratio[Key(mode, s)]); };
         std::printf("%-22s %10.0f %10.0f %10.2f %10.0f %10.2f %10.0f %10.2f\n",
-                    (std::to_string(s.w) + "x" + std::to_string(s.h)).c_str(), a, b, a > 0 ? b / a : 0.0, c,
-                    a > 0 ? c / a : 0.0, d, a > 0 ? d / a : 0.0);
+                    (std::to_string(s.w) + "x" + std::to_string(s.h)).c_str(), fps("decode"), fps("pipeline"),
+                    ratio("pipeline"), fps("recording"), ratio("recording"), fps("drawing"),
+                    ratio("drawing"));
     }
     MemoryOverTenThousandFrames();
     return 0;

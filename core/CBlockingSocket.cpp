@@ -241,11 +241,18 @@ int CBlockingSocket::SendAll(const char* pch, int nSize, int nSecs) {
 }
 
 int CBlockingSocket::Receive(char* pch, int nSize, int nSecs) {
-    if (!IsOpen() || !pch || nSize <= 0)
+    if (!IsOpen() || !pch || nSize <= 0 || m_fShutdown.load())
+        return -1;
+    // Bytes already waiting are taken at once; the wait (and its extra system
+    // call) comes only when there are none.
+    ssize_t n = ::recv(m_hSocket, pch, size_t(nSize), MSG_DONTWAIT);
+    if (n > 0)
+        return m_fShutdown.load() ? -1 : int(n);
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
         return -1;
     if (WaitFor(POLLIN, nSecs) != kReady)
         return -1;
-    ssize_t n = ::recv(m_hSocket, pch, size_t(nSize), MSG_DONTWAIT);
+    n = ::recv(m_hSocket, pch, size_t(nSize), MSG_DONTWAIT);
     if (n <= 0 || m_fShutdown.load())
         return -1;
     return int(n);

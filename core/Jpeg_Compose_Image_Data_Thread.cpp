@@ -56,6 +56,10 @@ DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop) {
         BYTE* compose = app->lp_ComposeBuffer.get();
         std::memcpy(compose, app->lp_SocketBuffer.get() + size_t(readIndex) * kSocketSlotSize, length);
         app->w_SocketBufferReadIndex = WORD((readIndex + 1) % kSocketSlotCount);
+        // The frame and its header are ours now: the receive slot goes back at
+        // once, so the next frame is read from the socket while this one is
+        // decoded instead of after it.
+        socketFree->Release();
 
         if (WaitForObjects({end, imageFree, Ref(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0 + 1)
             return 0;
@@ -83,15 +87,16 @@ DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop) {
             hooks.selectChannel(header.bCurrentChannel);
 
         if (decoded) {
-            FeedRecordFrame(compose, length, header.dwTimeStamp, 0, 0, 0, videoLoss ? TRUE : FALSE);
             const WORD show = app->w_ImageBufferShowIndex.load();
             app->m_ImageSlotInfo[0].dwFrameInterval = interval;
             app->w_ImageBufferShowIndex = WORD((show + 1) % 1);
             imageReady->Release();
+            // The recorders take the JPEG from the compose slot, not the
+            // picture: they are fed while the picture is being shown.
+            FeedRecordFrame(compose, length, header.dwTimeStamp, 0, 0, 0, videoLoss ? TRUE : FALSE);
         } else {
             imageFree->Release();
         }
         app->w_QuiloMp4DecodeIndex = WORD((app->w_QuiloMp4DecodeIndex.load() + 1) % 1);
-        socketFree->Release();
     }
 }

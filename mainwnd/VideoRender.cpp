@@ -8,12 +8,24 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-// The rounded-up mean of two byte rows, eight bytes at a time.
+// The rounded-up mean of two byte rows: sixteen bytes at a time where the
+// processor has SSE2 (its byte average rounds up the same way), then eight.
 void AverageRows(const BYTE* a, const BYTE* b, BYTE* out, size_t bytes) {
     constexpr uint64_t kHighBits = 0xFEFEFEFEFEFEFEFEull;
     size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_avg_epu8(x, y));
+    }
+#endif
     for (; i + 8 <= bytes; i += 8) {
         uint64_t x, y;
         std::memcpy(&x, a + i, 8);

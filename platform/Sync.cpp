@@ -15,17 +15,46 @@ std::mutex& SyncLock() {
 
 Waitable::~Waitable() = default;
 
-void Waitable::NotifyWaitersLocked() {
-    for (auto* cv : m_waiters)
-        cv->notify_one();
+// The condition variables to wake after the shared lock is released. A
+// thread waits on one object list at a time, so an object rarely has more than
+// a few waiters; more than fit here are woken under the lock.
+class Waitable::Wakeups {
+public:
+    void Add(const std::shared_ptr<std::condition_variable>& cv) {
+        if (m_count < kMax)
+            m_cvs[m_count++] = cv;
+        else
+            cv->notify_one();
+    }
+    void WakeAll() {
+        for (size_t i = 0; i < m_count; ++i) {
+            m_cvs[i]->notify_one();
+            m_cvs[i].reset();
+        }
+        m_count = 0;
+    }
+
+private:
+    static constexpr size_t kMax = 8;
+    std::shared_ptr<std::condition_variable> m_cvs[kMax];
+    size_t m_count = 0;
+};
+
+void Waitable::NotifyWaitersLocked(Wakeups& wakeups) {
+    for (const auto& cv : m_waiters)
+        wakeups.Add(cv);
 }
 
 Event::Event(bool manualReset, bool initialState) : m_manual(manualReset), m_state(initialState) {}
 
 void Event::Set() {
-    std::lock_guard<std::mutex> lock(SyncLock());
-    m_state = true;
-    NotifyWaitersLocked();
+    Wakeups wakeups;
+    {
+        std::lock_guard<std::mutex> lock(SyncLock());
+        m_state = true;
+        NotifyWaitersLocked(wakeups);
+    }
+    wakeups.WakeAll();
 }
 
 void Event::Reset() {
@@ -49,13 +78,17 @@ bool Event::TryAcquireLocked() {
 Semaphore::Semaphore(long initial, long maximum) : m_count(std::clamp(initial, 0L, maximum)), m_max(maximum) {}
 
 bool Semaphore::Release(long count, long* previous) {
-    std::lock_guard<std::mutex> lock(SyncLock());
-    if (count <= 0 || m_count > m_max - count)
-        return false;
-    if (previous)
-        *previous = m_count;
-    m_count += count;
-    NotifyWaitersLocked();
+    Wakeups wakeups;
+    {
+        std::lock_guard<std::mutex> lock(SyncLock());
+        if (count <= 0 || m_count > m_max - count)
+            return false;
+        if (previous)
+            *previous = m_count;
+        m_count += count;
+        NotifyWaitersLocked(wakeups);
+    }
+    wakeups.WakeAll();
     return true;
 }
 
@@ -91,9 +124,11 @@ uint32_t WaitForMultiple(const Waitable* const* objects, size_t count, uint32_t 
     if (timeoutMs == 0)
         return WAIT_TIMEOUT;
 
-    std::condition_variable cv;
+    // One condition variable per thread, made on its first wait.
+    thread_local const std::shared_ptr<std::condition_variable> t_cv = std::make_shared<std::condition_variable>();
+    std::condition_variable& cv = *t_cv;
     for (size_t i = 0; i < count; ++i)
-        objs[i]->m_waiters.push_back(&cv);
+        objs[i]->m_waiters.push_back(t_cv);
     const bool forever = timeoutMs == INFINITE_WAIT;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
     uint32_t result = WAIT_TIMEOUT;
@@ -114,7 +149,7 @@ uint32_t WaitForMultiple(const Waitable* const* objects, size_t count, uint32_t 
     }
     for (size_t i = 0; i < count; ++i) {
         auto& w = objs[i]->m_waiters;
-        auto it = std::find(w.begin(), w.end(), &cv);
+        auto it = std::find(w.begin(), w.end(), t_cv);
         if (it != w.end())
             w.erase(it);
     }

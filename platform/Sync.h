@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -27,11 +28,17 @@ protected:
     // Called with the shared lock held: is the object signalled, and if so
     // take one signal (auto-reset event, semaphore count).
     virtual bool TryAcquireLocked() = 0;
-    void NotifyWaitersLocked();
+    // Called with the shared lock held: the waiters to wake. They are woken
+    // once the lock is released (Wakeups::WakeAll), so that a woken thread does
+    // not at once block again on the lock its waker still holds.
+    class Wakeups;
+    void NotifyWaitersLocked(Wakeups& wakeups);
 
 private:
     friend uint32_t WaitForMultiple(const Waitable* const*, size_t, uint32_t);
-    std::vector<std::condition_variable*> m_waiters;
+    // Each waiting thread's own condition variable; shared, so that a waker
+    // that wakes it after the lock is released never touches a destroyed one.
+    std::vector<std::shared_ptr<std::condition_variable>> m_waiters;
 };
 
 class Event : public Waitable {

@@ -138,8 +138,9 @@ void CKeyPanel::SetKeyTip(int slot, const std::string& text) {
 
 void CKeyPanel::ShowKeys() {
     // Without the slots the initialisation removed.
-    LayOutKeySlots([this](int slot) { return m_host.KeyButton(slot); }, m_host.ControlDevices().GetCurrentType(),
-                   KeyLayoutClassOf(int(m_host.LayoutIndex() % 6)), g_lpApp->w_UserLevel.load() == 30,
+    LayOutKeySlots([this](int slot) { return m_host.KeyButton(slot); },
+                   m_host.ControlDevices().GetCurrentType(), KeyLayoutClassOf(int(m_host.LayoutIndex() % 6)),
+                   g_lpApp->w_UserLevel.load() == 30,
                    UserLevelWeight(g_lpApp->b_UserLevelIndex.load()) >= 30);
     if (g_lpApp->b_MultiChannel.load() != 0)
         if (CVtxButton* b = m_host.KeyButton(kSlotPtz))

@@ -19,7 +19,7 @@ Waitable::~Waitable() = default;
 // thread waits on one object list at a time, so an object rarely has more than
 // a few waiters; more than fit here are woken under the lock.
 class Waitable::Wakeups {
-public:
+  public:
     void Add(const std::shared_ptr<std::condition_variable>& cv) {
         if (m_count < kMax)
             m_cvs[m_count++] = cv;
@@ -34,7 +34,7 @@ public:
         m_count = 0;
     }
 
-private:
+  private:
     static constexpr size_t kMax = 8;
     std::shared_ptr<std::condition_variable> m_cvs[kMax];
     size_t m_count = 0;
@@ -75,7 +75,8 @@ bool Event::TryAcquireLocked() {
     return true;
 }
 
-Semaphore::Semaphore(long initial, long maximum) : m_count(std::clamp(initial, 0L, maximum)), m_max(maximum) {}
+Semaphore::Semaphore(long initial, long maximum)
+    : m_count(std::clamp(initial, 0L, maximum)), m_max(maximum) {}
 
 bool Semaphore::Release(long count, long* previous) {
     Wakeups wakeups;
@@ -125,12 +126,14 @@ uint32_t WaitForMultiple(const Waitable* const* objects, size_t count, uint32_t 
         return WAIT_TIMEOUT;
 
     // One condition variable per thread, made on its first wait.
-    thread_local const std::shared_ptr<std::condition_variable> t_cv = std::make_shared<std::condition_variable>();
+    thread_local const std::shared_ptr<std::condition_variable> t_cv =
+        std::make_shared<std::condition_variable>();
     std::condition_variable& cv = *t_cv;
     for (size_t i = 0; i < count; ++i)
         objs[i]->m_waiters.push_back(t_cv);
     const bool forever = timeoutMs == INFINITE_WAIT;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
     uint32_t result = WAIT_TIMEOUT;
     for (;;) {
         if (forever) {

@@ -18,12 +18,12 @@ constexpr uint32_t WAIT_FAILED = 0xFFFFFFFFu;
 // Base of every object a thread can wait on. All objects share one lock, so a
 // wait over several of them sees a consistent picture.
 class Waitable {
-public:
+  public:
     Waitable(const Waitable&) = delete;
     Waitable& operator=(const Waitable&) = delete;
     virtual ~Waitable();
 
-protected:
+  protected:
     Waitable() = default;
     // Called with the shared lock held: is the object signalled, and if so
     // take one signal (auto-reset event, semaphore count).
@@ -34,7 +34,7 @@ protected:
     class Wakeups;
     void NotifyWaitersLocked(Wakeups& wakeups);
 
-private:
+  private:
     friend uint32_t WaitForMultiple(const Waitable* const*, size_t, uint32_t);
     // Each waiting thread's own condition variable; shared, so that a waker
     // that wakes it after the lock is released never touches a destroyed one.
@@ -42,7 +42,7 @@ private:
 };
 
 class Event : public Waitable {
-public:
+  public:
     // manualReset: stays set until Reset; otherwise a successful wait resets it.
     explicit Event(bool manualReset = false, bool initialState = false);
     void Set();
@@ -50,26 +50,26 @@ public:
     bool IsSet() const; // peeks without consuming
     bool IsManualReset() const { return m_manual; }
 
-protected:
+  protected:
     bool TryAcquireLocked() override;
 
-private:
+  private:
     const bool m_manual;
     bool m_state;
 };
 
 class Semaphore : public Waitable {
-public:
+  public:
     Semaphore(long initial, long maximum);
     // Adds count; fails and leaves the count when it would pass the maximum.
     bool Release(long count = 1, long* previous = nullptr);
     long Count() const;
     long Maximum() const { return m_max; }
 
-protected:
+  protected:
     bool TryAcquireLocked() override;
 
-private:
+  private:
     long m_count;
     const long m_max;
 };

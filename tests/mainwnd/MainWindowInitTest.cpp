@@ -146,8 +146,8 @@ TEST_F(MainWindowInitTest, K40TAlwaysAsksForChannelTwo) {
     // left of it, and the strip hears the stream.
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     const auto& row = LayoutRow(12);
-    EXPECT_EQ(Window().pos(), QPoint((work.width() - row.rcWindow.right) >> 1,
-                                     (work.height() - row.rcWindow.bottom) >> 1));
+    EXPECT_EQ(Window().pos(),
+              QPoint((work.width() - row.rcWindow.right) >> 1, (work.height() - row.rcWindow.bottom) >> 1));
     ASSERT_TRUE(Window().m_CameraZoomToolbar);
     EXPECT_TRUE(Window().m_CameraZoomToolbar->isVisible());
     EXPECT_EQ(Window().m_CameraZoomToolbar->pos(), Window().pos() - QPoint(43, 0));

@@ -119,14 +119,7 @@ void CLumarcDlg::SetStatusText(const std::string& text) {
             return;
         m_strStatus = text;
     }
-    QPointer<CLumarcDlg> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
-                self->update();
-        },
-        Qt::QueuedConnection);
+    InvalidateWindow();
 }
 
 std::string CLumarcDlg::StatusText() const {

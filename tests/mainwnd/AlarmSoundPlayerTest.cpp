@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "MainwndSimSession.h"
 #include "core/App_Struct.h"
 #include "platform/MessageBox.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/TempProgramFolder.h"
 
 namespace {
@@ -42,17 +42,8 @@ std::string WaveFile(size_t dataBytes) {
 
 class AlarmSoundPlayerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_previous =
-            platform::SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_messages.push_back(text);
-                return int(platform::IDOK);
-            });
-    }
     void TearDown() override {
         CAlarmSoundPlayer::OnPostAlarmAudio(*g_lpApp, CAlarmSoundPlayer::kStopCode, "null");
-        platform::SetMessageBoxHandler(m_previous);
     }
     intptr_t Start(const char* device = "null") {
         return CAlarmSoundPlayer::OnPostAlarmAudio(*g_lpApp, 0, device);
@@ -60,16 +51,11 @@ class AlarmSoundPlayerTest : public ::testing::Test {
     intptr_t Stop() {
         return CAlarmSoundPlayer::OnPostAlarmAudio(*g_lpApp, CAlarmSoundPlayer::kStopCode, "null");
     }
-    std::vector<std::string> Messages() {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_messages;
-    }
+    std::vector<std::string> Messages() { return m_boxes.Texts(); }
 
     testsupport::TempProgramFolder home;
     mainwndtest::SystemObjectScope app;
-    platform::MessageBoxHandler m_previous;
-    std::mutex m_lock;
-    std::vector<std::string> m_messages;
+    testsupport::MessageBoxRecorder m_boxes;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "mainwnd/DeviceKeyLayout.h"
 #include "mainwnd/DeviceTypeNames.h"
 #include "platform/MessageBox.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -24,19 +25,6 @@ std::vector<BYTE> Bytes(const CtrlCommand_Struct& c) {
 std::string OneDevice(const std::string& lines, const std::string& name = "ZQ K87R") {
     return "[DEVICE NUMBER]\n1\n[DEVICE NAME]\n" + name + "\n" + lines + "[EOF]\nEND\n";
 }
-
-// Records every message box for the test's life.
-struct MessageRecorder {
-    std::vector<std::string> texts;
-    platform::MessageBoxHandler old;
-    MessageRecorder() {
-        old = platform::SetMessageBoxHandler([this](const std::string& t, const std::string&, unsigned) {
-            texts.push_back(t);
-            return int(platform::IDOK);
-        });
-    }
-    ~MessageRecorder() { platform::SetMessageBoxHandler(old); }
-};
 
 std::string SourceFile(const std::string& rel) {
     std::ifstream in(std::string(QUENNET_SOURCE_DIR) + "/" + rel, std::ios::binary);
@@ -175,9 +163,9 @@ TEST(CtrlFileRows, LongNamesAreCutAndStayWithinTheRecord) {
 
 TEST(CtrlFileFile, MissingFileShowsMessageAndFails) {
     testsupport::TempProgramFolder home;
-    MessageRecorder box;
+    testsupport::MessageBoxRecorder box;
     EXPECT_EQ(ReadCtrlFile(), FALSE);
-    EXPECT_EQ(box.texts, std::vector<std::string>{"Open device control file is failed"});
+    EXPECT_EQ(box.Texts(), std::vector<std::string>{"Open device control file is failed"});
 }
 
 TEST(CtrlFileFile, ShippedFileBindsEveryTypeWithoutAMessage) {
@@ -185,10 +173,10 @@ TEST(CtrlFileFile, ShippedFileBindsEveryTypeWithoutAMessage) {
     const std::string text = SourceFile("res/CtrlFile.ini");
     ASSERT_FALSE(text.empty());
     home.Write("CtrlFile.ini", text);
-    MessageRecorder box;
+    testsupport::MessageBoxRecorder box;
     EXPECT_EQ(ReadCtrlFile(), TRUE);
     EXPECT_EQ(BindDeviceTypesToCtrlFile(), TRUE);
-    EXPECT_TRUE(box.texts.empty());
+    EXPECT_TRUE(box.Texts().empty());
     for (int t = 0; t < kDeviceTypeCount; ++t) {
         const CtrlDevice_Struct* r = GetDeviceTypeRecord(t);
         ASSERT_NE(r, nullptr) << "type " << t;
@@ -207,13 +195,13 @@ TEST(CtrlFileFile, ShippedFileBindsEveryTypeWithoutAMessage) {
 
 TEST(CtrlFileFile, DefaultTextWritesAndReadsBackWithoutAMessage) {
     testsupport::TempProgramFolder home;
-    MessageRecorder box;
+    testsupport::MessageBoxRecorder box;
     EXPECT_EQ(WriteDefaultCtrlFile(home.File("CtrlFile.ini")), TRUE);
     EXPECT_EQ(home.Read("CtrlFile.ini"), DefaultCtrlFileText());
     EXPECT_EQ(home.Read("CtrlFile.ini").find('\r'), std::string::npos);
     EXPECT_EQ(ReadCtrlFile(), TRUE);
     EXPECT_EQ(BindDeviceTypesToCtrlFile(), TRUE);
-    EXPECT_TRUE(box.texts.empty());
+    EXPECT_TRUE(box.Texts().empty());
     const CtrlFileRecords& recs = CtrlDeviceRecords();
     ASSERT_EQ(recs.i_CtrlDeviceCount, 1);
     const CtrlDevice_Struct& r = recs.lp_CtrlDeviceRecords[0];
@@ -228,7 +216,7 @@ TEST(CtrlFileFile, DefaultTextWritesAndReadsBackWithoutAMessage) {
         EXPECT_EQ(GetDeviceTypeRecord(t), nullptr);
     FreeCtrlDeviceRecords();
     EXPECT_EQ(WriteDefaultCtrlFile(home.File("no/such/folder/CtrlFile.ini")), FALSE);
-    EXPECT_EQ(box.texts.back(), "Can't read or create a CtrlFile.ini!!");
+    EXPECT_EQ(box.Texts().back(), "Can't read or create a CtrlFile.ini!!");
 }
 
 TEST(CtrlFileBinding, FirstRecordOfANameBinds) {
@@ -236,7 +224,7 @@ TEST(CtrlFileBinding, FirstRecordOfANameBinds) {
     home.Write("CtrlFile.ini",
                "[DEVICE NUMBER]\n3\n[DEVICE NAME]\nZQ PTZ\n[CH1]\n0x01 0x01\n"
                "[DEVICE NAME]\nZQ PTZ\n[CH1]\n0x01 0x02\n[DEVICE NAME]\nUNKNOWN\n[EOF]\nEND\n");
-    MessageRecorder box;
+    testsupport::MessageBoxRecorder box;
     ASSERT_EQ(ReadCtrlFile(), TRUE);
     BindDeviceTypesToCtrlFile();
     ASSERT_NE(GetDeviceTypeRecord(8), nullptr);

@@ -98,6 +98,40 @@ bool PumpUntil(const std::function<bool()>& done, int ms, const std::function<vo
     return done();
 }
 
+// Starts the device, builds the system object with the pipeline's threads
+// and its process resources, and logs in as the supervisor.
+void OpenLoggedInSession(sim::DeviceSimulator& device) {
+    std::string error;
+    ASSERT_TRUE(device.Start(&error)) << error;
+    ASSERT_TRUE(NewSystemObject());
+    SetLoginThreadTable(&PipelineLoginThreadTable());
+    ASSERT_TRUE(AllocateSystemBuffer());
+    InitialSemaphore();
+    ASSERT_TRUE(InitProcessResource());
+    g_strLocalIPAddress = "127.0.0.1";
+    SetServerTarget("127.0.0.1", device.Port());
+    CCGIRequest login(CGI_LOGIN);
+    login.AddParameter("Username", "admin");
+    login.AddParameter("Password", "1234");
+    BYTE reply[1024] = {};
+    DWORD length = sizeof reply;
+    ASSERT_TRUE(QuiloSendCommand(0, login.GetBuffer(), login.GetLength(), nullptr, 0, nullptr, 0, reply,
+                                 &length, 15, 15, 0));
+    StoreLoginReply(ParseLoginReply(std::string_view(reinterpret_cast<const char*>(reply), length)));
+    g_lpApp->str_ProductID = device.Options().model;
+    g_lpApp->str_FWVersion = device.State().Firmware();
+}
+
+void CloseSession(sim::DeviceSimulator& device) {
+    SetPipelineHooks({});
+    FreeSystemBuffer();
+    ReleaseSemaphoreResource();
+    DeleteSystemObject();
+    SetLoginThreadTable(nullptr);
+    ClearSessionID();
+    device.Stop();
+}
+
 } // namespace
 
 TEST(LiveViewEndToEnd, PicturesCommandsAlarmSoundAndClose) {
@@ -113,29 +147,10 @@ TEST(LiveViewEndToEnd, PicturesCommandsAlarmSoundAndClose) {
     options.fps = 30;
     options.events.push_back({sim::EventKind::Alarm, 0x0004, 45, 75});
     sim::DeviceSimulator device(options);
-    std::string error;
-    ASSERT_TRUE(device.Start(&error)) << error;
-
-    ASSERT_TRUE(NewSystemObject());
-    SetLoginThreadTable(&PipelineLoginThreadTable());
-    ASSERT_TRUE(AllocateSystemBuffer());
-    InitialSemaphore();
-    ASSERT_TRUE(InitProcessResource());
+    OpenLoggedInSession(device);
+    if (HasFatalFailure())
+        return;
     App_Struct* app = g_lpApp;
-    g_strLocalIPAddress = "127.0.0.1";
-    SetServerTarget("127.0.0.1", device.Port());
-    {
-        CCGIRequest login(CGI_LOGIN);
-        login.AddParameter("Username", "admin");
-        login.AddParameter("Password", "1234");
-        BYTE reply[1024] = {};
-        DWORD length = sizeof reply;
-        ASSERT_TRUE(QuiloSendCommand(0, login.GetBuffer(), login.GetLength(), nullptr, 0, nullptr, 0, reply,
-                                     &length, 15, 15, 0));
-        StoreLoginReply(ParseLoginReply(std::string_view(reinterpret_cast<const char*>(reply), length)));
-    }
-    app->str_ProductID = "K87R";
-    app->str_FWVersion = device.State().Firmware();
     const QString shots = QString::fromStdString(home.File("shots"));
     const QString records = QString::fromStdString(home.File("records"));
     QDir().mkpath(shots);
@@ -220,13 +235,7 @@ TEST(LiveViewEndToEnd, PicturesCommandsAlarmSoundAndClose) {
         app->lp_MainDialog = nullptr;
         app->h_MainDialogHandle = 0;
     }
-    SetPipelineHooks({});
-    FreeSystemBuffer();
-    ReleaseSemaphoreResource();
-    DeleteSystemObject();
-    SetLoginThreadTable(nullptr);
-    ClearSessionID();
-    device.Stop();
+    CloseSession(device);
     platform::SetMessageBoxHandler(previousBox);
 }
 
@@ -241,28 +250,10 @@ TEST(LiveViewEndToEnd, TheInitialisedWindowFollowsAResolutionSwitch) {
     options.model = "K87R";
     options.fps = 30;
     sim::DeviceSimulator device(options);
-    std::string error;
-    ASSERT_TRUE(device.Start(&error)) << error;
-    ASSERT_TRUE(NewSystemObject());
-    SetLoginThreadTable(&PipelineLoginThreadTable());
-    ASSERT_TRUE(AllocateSystemBuffer());
-    InitialSemaphore();
-    ASSERT_TRUE(InitProcessResource());
+    OpenLoggedInSession(device);
+    if (HasFatalFailure())
+        return;
     App_Struct* app = g_lpApp;
-    g_strLocalIPAddress = "127.0.0.1";
-    SetServerTarget("127.0.0.1", device.Port());
-    {
-        CCGIRequest login(CGI_LOGIN);
-        login.AddParameter("Username", "admin");
-        login.AddParameter("Password", "1234");
-        BYTE reply[1024] = {};
-        DWORD length = sizeof reply;
-        ASSERT_TRUE(QuiloSendCommand(0, login.GetBuffer(), login.GetLength(), nullptr, 0, nullptr, 0, reply,
-                                     &length, 15, 15, 0));
-        StoreLoginReply(ParseLoginReply(std::string_view(reinterpret_cast<const char*>(reply), length)));
-    }
-    app->str_ProductID = "K87R";
-    app->str_FWVersion = device.State().Firmware();
     app->CSettingINI.m_iImageResolution = 1; // the small picture first
     ASSERT_TRUE(InitLoginResource());
     {
@@ -303,12 +294,6 @@ TEST(LiveViewEndToEnd, TheInitialisedWindowFollowsAResolutionSwitch) {
         EXPECT_TRUE(dlg.DestroyWindow());
         EXPECT_TRUE(home.Exists("Setting.ini"));
     }
-    SetPipelineHooks({});
-    FreeSystemBuffer();
-    ReleaseSemaphoreResource();
-    DeleteSystemObject();
-    SetLoginThreadTable(nullptr);
-    ClearSessionID();
-    device.Stop();
+    CloseSession(device);
     platform::SetMessageBoxHandler(previousBox);
 }

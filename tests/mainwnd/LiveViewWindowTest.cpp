@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QKeyEvent>
 
-#include <mutex>
 #include <thread>
 
 #include "MainwndSimSession.h"
@@ -18,6 +17,7 @@
 #include "core/WindowMessages.h"
 #include "mainwnd/CLumarcDlg.h"
 #include "platform/MessageBox.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/TempProgramFolder.h"
 
 namespace {
@@ -46,12 +46,6 @@ bool Near(QRgb p, const int* c) {
 class LiveViewWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_previous =
-            platform::SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_messages.push_back(text);
-                return int(platform::IDOK);
-            });
         CreateEventHandle(app->h_FinishShowImageJobEvent, false);
         app->str_ProductID = "K87R";
         m_handle = platform::RegisterWindow(&dlg);
@@ -63,7 +57,6 @@ class LiveViewWindowTest : public ::testing::Test {
     void TearDown() override {
         platform::UnregisterWindow(m_handle);
         app->h_MainDialogHandle = 0;
-        platform::SetMessageBoxHandler(m_previous);
     }
     // A picture of w x h in the show buffer, drawn as the kernel thread does.
     void Draw(int w, int h) {
@@ -77,18 +70,13 @@ class LiveViewWindowTest : public ::testing::Test {
         EXPECT_EQ(WaitForHandle(app->h_FinishShowImageJobEvent, 0), platform::WAIT_OBJECT_0);
         mainwnd_test::ProcessEvents();
     }
-    std::vector<std::string> Messages() {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_messages;
-    }
+    std::vector<std::string> Messages() { return m_boxes.Texts(); }
 
     testsupport::TempProgramFolder home;
     mainwndtest::SystemObjectScope app;
     CLumarcDlg dlg;
     platform::WindowHandle m_handle = 0;
-    platform::MessageBoxHandler m_previous;
-    std::mutex m_lock;
-    std::vector<std::string> m_messages;
+    testsupport::MessageBoxRecorder m_boxes;
 };
 
 } // namespace

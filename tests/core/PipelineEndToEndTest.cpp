@@ -171,34 +171,36 @@ class PipelineEndToEnd : public ::testing::Test {
     std::unique_ptr<sim::DeviceSimulator> device;
 };
 
-TEST_F(PipelineEndToEnd, FramesOfBothHeaderFormatsArriveDecoded) {
-    for (bool newHeader : {false, true}) {
-        SCOPED_TRACE(newHeader ? "new header" : "old header");
-        Start("K87R", newHeader);
-        ASSERT_TRUE(WaitDraws(30));
-        const sim::PictureSize size = ExpectedSize();
-        {
-            std::lock_guard<std::mutex> lock(main.m);
-            for (const auto& [w, h] : main.sizes) {
-                EXPECT_EQ(w, size.width);
-                EXPECT_EQ(h, size.height);
-            }
-            EXPECT_EQ(main.redTopLeft, int(main.sizes.size()));
-        }
-        const RTPH_FrameBlock last = app->m_RTPH_Struct.PublishedFrame();
-        EXPECT_EQ(last.bChannel, 2);
-        EXPECT_GT(last.dwFrameLength, 0u);
-        EXPECT_GE(app->dw_ShownFrames.load(), 30u);
-        EXPECT_GT(app->dw_ReceivedBytes.load(), 30u * 1000u);
-        EXPECT_TRUE(app->f_VideoRunning.load());
-        EXPECT_EQ(main.Count("tool:1:1"), 0); // the stream was never lost
-        TearDown();
-        main.draws = 0;
+// Each header format in a session of its own, so that nothing of one
+// session's tear-down reaches the other's checks.
+class PipelineHeaderFormats : public PipelineEndToEnd, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PipelineHeaderFormats, FramesArriveDecoded) {
+    const bool newHeader = GetParam();
+    Start("K87R", newHeader);
+    ASSERT_TRUE(WaitDraws(30));
+    const sim::PictureSize size = ExpectedSize();
+    {
         std::lock_guard<std::mutex> lock(main.m);
-        main.sizes.clear();
-        main.redTopLeft = 0;
+        for (const auto& [w, h] : main.sizes) {
+            EXPECT_EQ(w, size.width);
+            EXPECT_EQ(h, size.height);
+        }
+        EXPECT_EQ(main.redTopLeft, int(main.sizes.size()));
     }
+    const RTPH_FrameBlock last = app->m_RTPH_Struct.PublishedFrame();
+    EXPECT_EQ(last.bChannel, 2);
+    EXPECT_GT(last.dwFrameLength, 0u);
+    EXPECT_GE(app->dw_ShownFrames.load(), 30u);
+    EXPECT_GT(app->dw_ReceivedBytes.load(), 30u * 1000u);
+    EXPECT_TRUE(app->f_VideoRunning.load());
+    EXPECT_EQ(main.Count("tool:1:1"), 0); // the stream was never lost
 }
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, PipelineHeaderFormats, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "NewHeader" : "OldHeader";
+                         });
 
 TEST_F(PipelineEndToEnd, JunkApp0AndOversizedFramesAreSurvived) {
     Start("K87R", false, {},

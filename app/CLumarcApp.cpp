@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "app/LanguageModules.h"
-#include "core/App_Struct.h"
-#include "core/Helpers.h"
-#include "core/KernelChannel.h"
-#include "core/LoginResource.h"
-#include "core/SystemObject.h"
-#include "core/TraceLog.h"
-#include "mainwnd/CtrlFile.h"
+#include "core/config/TraceLog.h"
+#include "core/session/App_Struct.h"
+#include "core/session/Helpers.h"
+#include "core/session/KernelChannel.h"
+#include "core/session/LoginResource.h"
+#include "core/session/SystemObject.h"
+#include "mainwnd/remote/CtrlFile.h"
 #include "platform/MessageBox.h"
 
 namespace {

@@ -2,14 +2,14 @@
 #include <cstring>
 
 #include "app/CLumarcApp.h"
-#include "core/App_Struct.h"
-#include "core/CBlockingSocket.h"
-#include "core/CCGIRequest.h"
-#include "core/CGICommandTable.h"
-#include "core/LoginReply.h"
-#include "core/QuiloSendCommand.h"
-#include "core/ReplyKeys.h"
-#include "core/SessionGlobals.h"
+#include "core/net/CBlockingSocket.h"
+#include "core/net/CCGIRequest.h"
+#include "core/net/CGICommandTable.h"
+#include "core/net/QuiloSendCommand.h"
+#include "core/net/ReplyKeys.h"
+#include "core/session/App_Struct.h"
+#include "core/session/LoginReply.h"
+#include "core/session/SessionGlobals.h"
 #include "platform/MessageBox.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/App_Struct.h"
-#include "core/Login.h"
-#include "core/SessionGlobals.h"
-#include "core/WindowMessages.h"
+#include "core/session/App_Struct.h"
+#include "core/session/Login.h"
+#include "core/session/SessionGlobals.h"
+#include "core/session/WindowMessages.h"
 #include "platform/MessageBox.h"
 
 StandInLoginWindow::StandInLoginWindow()

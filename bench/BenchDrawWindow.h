@@ -3,8 +3,8 @@
 // exactly as in the program; repaints and status texts go nowhere.
 #pragma once
 
-#include "core/App_Struct.h"
-#include "core/MainWindowInterface.h"
+#include "core/session/App_Struct.h"
+#include "core/session/MainWindowInterface.h"
 #include "mainwnd/CVideoFrameDrawer.h"
 #include "mainwnd/VideoFrameHost.h"
 

@@ -11,13 +11,13 @@
 #include "BenchDrawWindow.h"
 #include "UnthrottledStream.h"
 
-#include "core/App_Struct.h"
-#include "core/KernelChannel.h"
-#include "core/LoginResource.h"
-#include "core/LoginThreads.h"
-#include "core/PipelineGlue.h"
-#include "core/SessionGlobals.h"
-#include "core/SystemObject.h"
+#include "core/session/App_Struct.h"
+#include "core/session/KernelChannel.h"
+#include "core/session/LoginResource.h"
+#include "core/session/LoginThreads.h"
+#include "core/session/SessionGlobals.h"
+#include "core/session/SystemObject.h"
+#include "core/stream/PipelineGlue.h"
 #include "sim/TestPicture.h"
 
 #include <benchmark/benchmark.h>

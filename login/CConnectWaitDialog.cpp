@@ -1,7 +1,7 @@
 #include "login/CConnectWaitDialog.h"
 
-#include "core/Login.h"
-#include "core/WindowMessages.h"
+#include "core/session/Login.h"
+#include "core/session/WindowMessages.h"
 #include "login/LoginDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"

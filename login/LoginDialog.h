@@ -7,8 +7,8 @@
 // ignored; the session is stored only when an attempt succeeds.
 #pragma once
 
-#include "core/LoginReply.h"
-#include "core/SyncHandles.h"
+#include "core/session/LoginReply.h"
+#include "core/session/SyncHandles.h"
 #include "login/LoginTables.h"
 #include "platform/WindowMessage.h"
 

@@ -1,6 +1,6 @@
 #include "login/PortField.h"
 
-#include "core/TextHelpers.h"
+#include "core/config/TextHelpers.h"
 
 std::optional<PortFieldValue> FilterPortField(const std::string& text, int previousValue) {
     if (text.empty())

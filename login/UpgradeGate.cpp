@@ -1,7 +1,7 @@
 #include "login/UpgradeGate.h"
 
-#include "core/DeviceModel.h"
-#include "core/TextHelpers.h"
+#include "core/config/TextHelpers.h"
+#include "core/session/DeviceModel.h"
 
 UpgradeGateResult CheckUpgradeGate(WORD userLevel, std::string_view productId,
                                    std::string_view firmwareVersion) {

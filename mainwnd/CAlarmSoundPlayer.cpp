@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "core/App_Struct.h"
-#include "core/CAlarmWave.h"
-#include "core/SettingKeys.h"
+#include "core/config/SettingKeys.h"
+#include "core/record/CAlarmWave.h"
+#include "core/session/App_Struct.h"
 #include "mainwnd/PlayAudioWavThread.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"

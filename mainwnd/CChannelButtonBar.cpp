@@ -6,13 +6,13 @@
 #include <QThread>
 #include <QWidget>
 
-#include "core/CControlDeviceList.h"
-#include "mainwnd/CVtxButton.h"
+#include "core/session/CControlDeviceList.h"
 #include "mainwnd/ShellHost.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "platform/WorkerThread.h"
+#include "widgets/CVtxButton.h"
 
 namespace {
 constexpr int kStripY = 32;

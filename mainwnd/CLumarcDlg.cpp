@@ -7,11 +7,11 @@
 #include <QShowEvent>
 #include <QThread>
 
-#include "core/App_Struct.h"
+#include "core/session/App_Struct.h"
 #include "mainwnd/CAboutDialog.h"
 #include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/MainWindowAdapter.h"
-#include "mainwnd/Rs485Command.h"
+#include "mainwnd/remote/Rs485Command.h"
 
 CLumarcDlg::CLumarcDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -17,14 +17,14 @@
 #include <string>
 
 #include "mainwnd/CChannelButtonBar.h"
-#include "mainwnd/CKeyPanel.h"
 #include "mainwnd/CToolButtonSet.h"
 #include "mainwnd/CVideoFrameDrawer.h"
-#include "mainwnd/CVtxButton.h"
-#include "mainwnd/KeyPanelHost.h"
 #include "mainwnd/ShellHost.h"
+#include "mainwnd/remote/CKeyPanel.h"
+#include "mainwnd/remote/KeyPanelHost.h"
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
+#include "widgets/CVtxButton.h"
 
 class CCameraZoomToolbarDialog;
 

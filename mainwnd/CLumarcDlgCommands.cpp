@@ -11,22 +11,22 @@
 #include <chrono>
 #include <thread>
 
-#include "core/App_Struct.h"
-#include "core/CControlDeviceList.h"
-#include "core/DeviceModel.h"
-#include "core/ElapsedTimer.h"
-#include "core/KernelChannel.h"
-#include "core/LoginResource.h"
-#include "core/ReLoginThread.h"
-#include "core/TextHelpers.h"
-#include "core/WindowMessages.h"
+#include "core/config/TextHelpers.h"
+#include "core/session/App_Struct.h"
+#include "core/session/CControlDeviceList.h"
+#include "core/session/DeviceModel.h"
+#include "core/session/ElapsedTimer.h"
+#include "core/session/KernelChannel.h"
+#include "core/session/LoginResource.h"
+#include "core/session/ReLoginThread.h"
+#include "core/session/WindowMessages.h"
 #include "mainwnd/CAlarmSoundPlayer.h"
-#include "mainwnd/CImageAdjustDialog.h"
 #include "mainwnd/CLumarcDlg.h"
 #include "mainwnd/DeviceConfigFetch.h"
 #include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/LoginStatusAction.h"
 #include "mainwnd/StreamCommands.h"
+#include "mainwnd/remote/CImageAdjustDialog.h"
 #include "platform/MessageBox.h"
 
 namespace {

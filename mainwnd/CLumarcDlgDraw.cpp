@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include "core/App_Struct.h"
+#include "core/session/App_Struct.h"
 #include "mainwnd/CLumarcDlg.h"
 #include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/VideoFrameHost.h"

@@ -7,11 +7,11 @@
 #include <QThread>
 
 #include "mainwnd/CLumarcDlg.h"
-#include "mainwnd/KeySlots.h"
 #include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/MainWindowSkins.h"
-#include "mainwnd/SkinImage.h"
-#include "mainwnd/UserLevelTable.h"
+#include "mainwnd/remote/KeySlots.h"
+#include "mainwnd/remote/UserLevelTable.h"
+#include "widgets/SkinImage.h"
 
 using namespace mainwnd_skins;
 

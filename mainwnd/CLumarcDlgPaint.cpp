@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
-#include "core/App_Struct.h"
-#include "core/DeviceModel.h"
-#include "core/SessionGlobals.h"
-#include "core/TextHelpers.h"
+#include "core/config/TextHelpers.h"
+#include "core/session/App_Struct.h"
+#include "core/session/DeviceModel.h"
+#include "core/session/SessionGlobals.h"
 #include "mainwnd/CLumarcDlg.h"
 #include "mainwnd/LayoutGeometry.h"
 

@@ -5,15 +5,15 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include "core/App_Struct.h"
-#include "core/CControlDeviceList.h"
-#include "core/DeviceModel.h"
-#include "core/TextHelpers.h"
+#include "core/config/TextHelpers.h"
+#include "core/session/App_Struct.h"
+#include "core/session/CControlDeviceList.h"
+#include "core/session/DeviceModel.h"
 #include "mainwnd/CLumarcDlg.h"
-#include "mainwnd/DeviceKeyLayout.h"
-#include "mainwnd/KeySlots.h"
 #include "mainwnd/LayoutGeometry.h"
-#include "mainwnd/UserLevelTable.h"
+#include "mainwnd/remote/DeviceKeyLayout.h"
+#include "mainwnd/remote/KeySlots.h"
+#include "mainwnd/remote/UserLevelTable.h"
 #include "platform/StringTable.h"
 
 namespace {

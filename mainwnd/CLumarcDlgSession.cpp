@@ -6,18 +6,18 @@
 #include <algorithm>
 #include <new>
 
-#include "core/App_Struct.h"
-#include "core/CCGIRequest.h"
-#include "core/CControlDeviceList.h"
-#include "core/CGICommandTable.h"
-#include "core/Helpers.h"
-#include "core/LoginThreads.h"
-#include "core/PipelineHooks.h"
-#include "core/QuiloSendCommand.h"
-#include "core/SessionGlobals.h"
-#include "mainwnd/CCameraZoomToolbarDialog.h"
+#include "core/net/CCGIRequest.h"
+#include "core/net/CGICommandTable.h"
+#include "core/net/QuiloSendCommand.h"
+#include "core/session/App_Struct.h"
+#include "core/session/CControlDeviceList.h"
+#include "core/session/Helpers.h"
+#include "core/session/LoginThreads.h"
+#include "core/session/SessionGlobals.h"
+#include "core/stream/PipelineHooks.h"
 #include "mainwnd/CLumarcDlg.h"
 #include "mainwnd/MainWindowAdapter.h"
+#include "mainwnd/remote/CCameraZoomToolbarDialog.h"
 
 std::string CLumarcDlg::ProductId() const {
     return g_lpApp ? g_lpApp->str_ProductID.Get() : std::string();

@@ -2,10 +2,10 @@
 
 #include <QWidget>
 
-#include "mainwnd/CVtxButton.h"
 #include "mainwnd/ShellHost.h"
 #include "mainwnd/ToolButtonTable.h"
 #include "platform/StringTable.h"
+#include "widgets/CVtxButton.h"
 
 namespace {
 constexpr unsigned kRecordPairText = 1005; // "RECORD$RECORDING"

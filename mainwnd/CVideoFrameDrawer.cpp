@@ -1,10 +1,10 @@
 #include "mainwnd/CVideoFrameDrawer.h"
 
-#include "core/App_Struct.h"
-#include "core/DeviceModel.h"
-#include "core/ElapsedTimer.h"
-#include "core/SaveSnapshotFile.h"
-#include "core/WindowMessages.h"
+#include "core/session/App_Struct.h"
+#include "core/session/DeviceModel.h"
+#include "core/session/ElapsedTimer.h"
+#include "core/session/WindowMessages.h"
+#include "core/stream/SaveSnapshotFile.h"
 #include "mainwnd/DrawStatistics.h"
 #include "mainwnd/VideoFrameHost.h"
 

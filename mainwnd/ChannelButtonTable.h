@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "mainwnd/WinRect.h"
+#include "widgets/WinRect.h"
 
 struct ChannelButton_Struct {
     uint16_t wWidth;

@@ -4,11 +4,11 @@
 #include <mutex>
 #include <string>
 
-#include "core/App_Struct.h"
-#include "core/DeviceModel.h"
-#include "core/SysCfg.h"
-#include "core/SysCfgSections.h"
-#include "core/TextHelpers.h"
+#include "core/config/SysCfg.h"
+#include "core/config/SysCfgSections.h"
+#include "core/config/TextHelpers.h"
+#include "core/session/App_Struct.h"
+#include "core/session/DeviceModel.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mainwnd/WinRect.h"
+#include "widgets/WinRect.h"
 
 struct LayoutRect16 {
     uint16_t left, top, right, bottom;

@@ -1,7 +1,7 @@
 #include "mainwnd/MainWindowAdapter.h"
 
-#include "core/App_Struct.h"
-#include "core/CControlDeviceList.h"
+#include "core/session/App_Struct.h"
+#include "core/session/CControlDeviceList.h"
 #include "mainwnd/CLumarcDlg.h"
 
 void MainWindowAdapter::SetStatusText(const std::string& text) {

@@ -2,7 +2,7 @@
 // is queued to the interface thread and never waited for.
 #pragma once
 
-#include "core/MainWindowInterface.h"
+#include "core/session/MainWindowInterface.h"
 
 class CLumarcDlg;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "core/TraceLog.h"
+#include "core/config/TraceLog.h"
 
 namespace {
 

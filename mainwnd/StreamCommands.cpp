@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/CCGIRequest.h"
-#include "core/QuiloSendCommand.h"
-#include "core/SessionGlobals.h"
+#include "core/net/CCGIRequest.h"
+#include "core/net/QuiloSendCommand.h"
+#include "core/session/SessionGlobals.h"
 
 namespace {
 

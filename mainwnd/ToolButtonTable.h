@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "mainwnd/WinRect.h"
+#include "widgets/WinRect.h"
 
 struct ToolButton_Struct {
     WinRect rc[4];       // by layout class

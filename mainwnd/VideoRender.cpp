@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "core/DrawCrossMark.h"
+#include "core/media/DrawCrossMark.h"
 
 #include <algorithm>
 #include <cstring>

@@ -19,6 +19,21 @@ const StringEntry kStrings[] = {
 #if __has_include("res/strings/settings.inc")
 #include "res/strings/settings.inc"
 #endif
+#if __has_include("res/strings/upgrade.inc")
+#include "res/strings/upgrade.inc"
+#endif
+#if __has_include("res/strings/settings_system.inc")
+#include "res/strings/settings_system.inc"
+#endif
+#if __has_include("res/strings/settings_alarm.inc")
+#include "res/strings/settings_alarm.inc"
+#endif
+#if __has_include("res/strings/settings_search.inc")
+#include "res/strings/settings_search.inc"
+#endif
+#if __has_include("res/strings/settings_backup.inc")
+#include "res/strings/settings_backup.inc"
+#endif
 #if __has_include("res/strings/player.inc")
 #include "res/strings/player.inc"
 #endif

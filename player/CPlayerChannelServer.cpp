@@ -1,8 +1,8 @@
 #include "player/CPlayerChannelServer.h"
 
-#include "core/PeerCredentials.h"
-#include "core/PlayerProtocol.h"
-#include "core/RuntimeFolder.h"
+#include "core/net/PeerCredentials.h"
+#include "core/player/PlayerProtocol.h"
+#include "core/player/RuntimeFolder.h"
 
 #include <QByteArray>
 #include <QLocalServer>

@@ -4,7 +4,7 @@
 // ATTACH is answered with ACK; data blocks and notices become signals.
 #pragma once
 
-#include "core/PlayerMessage.h"
+#include "core/player/PlayerMessage.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "player/CReplayWindow.h"
 
-#include "core/PlayerProtocol.h"
+#include "core/player/PlayerProtocol.h"
 #include "player/CPictureView.h"
 #include "player/CPlayerChannelServer.h"
 

@@ -5,7 +5,7 @@
 // at the end instead of stopping.
 #pragma once
 
-#include "core/CFileMutex.h"
+#include "core/player/CFileMutex.h"
 #include "player/CQntFile.h"
 
 #include <QString>

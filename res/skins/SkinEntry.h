@@ -32,4 +32,26 @@ struct SkinEntry {
 
 inline constexpr SkinEntry kSkinEntries[] = {
 #include "res/skins/SkinList.inc"
+// The skins of each window group, one list a group.
+#if __has_include("res/skins/lists/login.inc")
+#include "res/skins/lists/login.inc"
+#endif
+#if __has_include("res/skins/lists/upgrade.inc")
+#include "res/skins/lists/upgrade.inc"
+#endif
+#if __has_include("res/skins/lists/settings.inc")
+#include "res/skins/lists/settings.inc"
+#endif
+#if __has_include("res/skins/lists/settings_system.inc")
+#include "res/skins/lists/settings_system.inc"
+#endif
+#if __has_include("res/skins/lists/settings_alarm.inc")
+#include "res/skins/lists/settings_alarm.inc"
+#endif
+#if __has_include("res/skins/lists/settings_search.inc")
+#include "res/skins/lists/settings_search.inc"
+#endif
+#if __has_include("res/skins/lists/settings_backup.inc")
+#include "res/skins/lists/settings_backup.inc"
+#endif
 };

@@ -11,9 +11,9 @@
 
 #include "app/CLumarcApp.h"
 #include "app/LoginDialogWindow.h"
-#include "core/App_Struct.h"
-#include "core/KernelChannel.h"
-#include "core/LoginResource.h"
+#include "core/session/App_Struct.h"
+#include "core/session/KernelChannel.h"
+#include "core/session/LoginResource.h"
 #include "login/LoginDialog.h"
 #include "platform/MessageBox.h"
 #include "sim/DeviceSimulator.h"

@@ -8,11 +8,11 @@
 #include <mutex>
 
 #include "app/CLumarcApp.h"
-#include "core/App_Struct.h"
-#include "core/CoreThread.h"
-#include "core/KernelChannel.h"
-#include "core/LoginResource.h"
-#include "core/SessionGlobals.h"
+#include "core/session/App_Struct.h"
+#include "core/session/CoreThread.h"
+#include "core/session/KernelChannel.h"
+#include "core/session/LoginResource.h"
+#include "core/session/SessionGlobals.h"
 #include "platform/MessageBox.h"
 #include "sim/DeviceSimulator.h"
 #include "support/TempProgramFolder.h"

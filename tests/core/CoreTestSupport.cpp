@@ -1,13 +1,13 @@
-#include "CoreTestSupport.h"
+#include "core/CoreTestSupport.h"
 
 #include <QThread>
 
 #include <memory>
 #include <thread>
 
-#include "core/KernelChannel.h"
-#include "core/LoginResource.h"
-#include "core/SessionGlobals.h"
+#include "core/session/KernelChannel.h"
+#include "core/session/LoginResource.h"
+#include "core/session/SessionGlobals.h"
 
 namespace coretest {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/App_Struct.h"
-#include "core/MainWindowInterface.h"
-#include "core/SystemObject.h"
+#include "core/session/App_Struct.h"
+#include "core/session/MainWindowInterface.h"
+#include "core/session/SystemObject.h"
 #include "platform/WindowMessage.h"
 
 namespace coretest {

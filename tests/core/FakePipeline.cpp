@@ -1,6 +1,6 @@
-#include "FakePipeline.h"
+#include "core/FakePipeline.h"
 
-#include "core/App_Struct.h"
+#include "core/session/App_Struct.h"
 
 namespace coretest {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "core/LoginThreads.h"
+#include "core/session/LoginThreads.h"
 
 namespace coretest {
 

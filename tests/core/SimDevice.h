@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "CoreTestSupport.h"
-#include "core/SessionGlobals.h"
+#include "core/CoreTestSupport.h"
+#include "core/session/SessionGlobals.h"
 #include "sim/DeviceSimulator.h"
 #include "support/SimulatedDevice.h"
 

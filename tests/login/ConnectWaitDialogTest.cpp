@@ -1,6 +1,6 @@
 #include "LoginTestSupport.h"
 
-#include "core/App_Struct.h"
+#include "core/session/App_Struct.h"
 #include "login/CConnectWaitDialog.h"
 #include "login/LoginDialog.h"
 #include "login/LoginTools.h"

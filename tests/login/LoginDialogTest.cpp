@@ -1,12 +1,12 @@
 #include "LoginTestSupport.h"
 
-#include "core/App_Struct.h"
-#include "core/SessionGlobals.h"
+#include "core/session/App_Struct.h"
+#include "core/session/SessionGlobals.h"
 #include "login/LoginDialog.h"
 #include "login/LoginMessages.h"
-#include "mainwnd/CVtxButton.h"
 #include "platform/MessageBox.h"
 #include "sim/DeviceSimulator.h"
+#include "widgets/CVtxButton.h"
 
 #include <QLineEdit>
 #include <QTest>

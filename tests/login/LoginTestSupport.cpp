@@ -1,9 +1,9 @@
 #include "LoginTestSupport.h"
 
-#include "core/App_Struct.h"
-#include "core/Login.h"
-#include "core/SessionGlobals.h"
-#include "core/SystemObject.h"
+#include "core/session/App_Struct.h"
+#include "core/session/Login.h"
+#include "core/session/SessionGlobals.h"
+#include "core/session/SystemObject.h"
 #include "platform/MessageBox.h"
 #include "sim/DeviceSimulator.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <thread>
 
-#include "core/TraceLog.h"
+#include "core/config/TraceLog.h"
 #include "support/TempProgramFolder.h"
 
 namespace {

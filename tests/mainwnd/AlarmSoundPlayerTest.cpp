@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "MainwndSimSession.h"
-#include "core/App_Struct.h"
+#include "core/session/App_Struct.h"
+#include "mainwnd/MainwndSimSession.h"
 #include "platform/MessageBox.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempProgramFolder.h"

@@ -5,11 +5,11 @@
 
 #include <thread>
 
-#include "ShellTestHost.h"
-#include "WidgetTestApp.h"
 #include "mainwnd/CChannelButtonBar.h"
+#include "mainwnd/ShellTestHost.h"
 #include "platform/MessageBox.h"
 #include "support/TempProgramFolder.h"
+#include "support/widgets/WidgetTestApp.h"
 
 using mainwnd_test::ShellTestHost;
 

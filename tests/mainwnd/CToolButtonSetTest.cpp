@@ -2,11 +2,11 @@
 
 #include <thread>
 
-#include "ShellTestHost.h"
-#include "WidgetTestApp.h"
 #include "mainwnd/CToolButtonSet.h"
+#include "mainwnd/ShellTestHost.h"
 #include "mainwnd/ToolButtonTable.h"
 #include "support/TempProgramFolder.h"
+#include "support/widgets/WidgetTestApp.h"
 
 using mainwnd_test::ShellTestHost;
 

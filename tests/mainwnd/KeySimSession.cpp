@@ -1,12 +1,12 @@
-#include "KeySimSession.h"
+#include "mainwnd/KeySimSession.h"
 
-#include "core/App_Struct.h"
-#include "core/LoginReply.h"
-#include "core/SessionGlobals.h"
-#include "core/SystemObject.h"
-#include "mainwnd/CtrlFile.h"
-#include "mainwnd/DeviceCommand.h"
-#include "mainwnd/Rs485Command.h"
+#include "core/session/App_Struct.h"
+#include "core/session/LoginReply.h"
+#include "core/session/SessionGlobals.h"
+#include "core/session/SystemObject.h"
+#include "mainwnd/remote/CtrlFile.h"
+#include "mainwnd/remote/DeviceCommand.h"
+#include "mainwnd/remote/Rs485Command.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>

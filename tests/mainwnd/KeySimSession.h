@@ -2,7 +2,7 @@
 // remote-control tests: the key commands go to the simulator over loopback.
 #pragma once
 
-#include "core/CControlDeviceList.h"
+#include "core/session/CControlDeviceList.h"
 #include "sim/DeviceSimulator.h"
 #include "support/TempProgramFolder.h"
 

@@ -9,16 +9,16 @@
 
 #include <thread>
 
-#include "MainwndSimSession.h"
-#include "WidgetTestApp.h"
-#include "core/App_Struct.h"
-#include "core/ElapsedTimer.h"
-#include "core/SyncHandles.h"
-#include "core/WindowMessages.h"
+#include "core/session/App_Struct.h"
+#include "core/session/ElapsedTimer.h"
+#include "core/session/SyncHandles.h"
+#include "core/session/WindowMessages.h"
 #include "mainwnd/CLumarcDlg.h"
+#include "mainwnd/MainwndSimSession.h"
 #include "platform/MessageBox.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempProgramFolder.h"
+#include "support/widgets/WidgetTestApp.h"
 
 namespace {
 

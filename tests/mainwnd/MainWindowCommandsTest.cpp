@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MainwndSimSession.h"
+#include "mainwnd/MainwndSimSession.h"
 
 using mainwndtest::SimSessionTest;
 

@@ -5,13 +5,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "MainWindowSimTest.h"
-#include "WidgetTestApp.h"
-#include "core/WindowMessages.h"
-#include "mainwnd/CtrlFile.h"
-#include "mainwnd/DeviceKeyLayout.h"
+#include "core/session/WindowMessages.h"
 #include "mainwnd/LayoutGeometry.h"
-#include "mainwnd/Rs485Command.h"
+#include "mainwnd/MainWindowSimTest.h"
+#include "mainwnd/remote/CtrlFile.h"
+#include "mainwnd/remote/DeviceKeyLayout.h"
+#include "mainwnd/remote/Rs485Command.h"
+#include "support/widgets/WidgetTestApp.h"
 
 namespace {
 

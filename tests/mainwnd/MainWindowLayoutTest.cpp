@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <thread>
 
-#include "WidgetTestApp.h"
-#include "core/App_Struct.h"
-#include "core/SystemObject.h"
+#include "core/session/App_Struct.h"
+#include "core/session/SystemObject.h"
 #include "mainwnd/CLumarcDlg.h"
-#include "mainwnd/KeySlots.h"
 #include "mainwnd/LayoutGeometry.h"
-#include "mainwnd/UserLevelTable.h"
+#include "mainwnd/remote/KeySlots.h"
+#include "mainwnd/remote/UserLevelTable.h"
 #include "support/TempProgramFolder.h"
+#include "support/widgets/WidgetTestApp.h"
 
 namespace {
 

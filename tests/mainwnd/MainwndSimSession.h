@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "core/App_Struct.h"
-#include "core/CCGIRequest.h"
-#include "core/CGICommandTable.h"
-#include "core/KernelChannel.h"
-#include "core/LoginReply.h"
-#include "core/LoginResource.h"
-#include "core/QuiloSendCommand.h"
-#include "core/SessionGlobals.h"
-#include "core/SystemObject.h"
+#include "core/net/CCGIRequest.h"
+#include "core/net/CGICommandTable.h"
+#include "core/net/QuiloSendCommand.h"
+#include "core/session/App_Struct.h"
+#include "core/session/KernelChannel.h"
+#include "core/session/LoginReply.h"
+#include "core/session/LoginResource.h"
+#include "core/session/SessionGlobals.h"
+#include "core/session/SystemObject.h"
 #include "sim/DeviceSimulator.h"
 #include "support/SimulatedDevice.h"
 

@@ -4,12 +4,12 @@
 
 #include <thread>
 
-#include "MainwndSimSession.h"
-#include "WidgetTestApp.h"
-#include "core/App_Struct.h"
+#include "core/session/App_Struct.h"
 #include "mainwnd/CLumarcDlg.h"
-#include "mainwnd/KeySlots.h"
+#include "mainwnd/MainwndSimSession.h"
+#include "mainwnd/remote/KeySlots.h"
 #include "support/TempProgramFolder.h"
+#include "support/widgets/WidgetTestApp.h"
 
 namespace {
 

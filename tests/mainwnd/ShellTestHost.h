@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/CControlDeviceList.h"
-#include "mainwnd/CVtxButton.h"
+#include "core/session/CControlDeviceList.h"
 #include "mainwnd/ShellHost.h"
+#include "widgets/CVtxButton.h"
 
 namespace mainwnd_test {
 

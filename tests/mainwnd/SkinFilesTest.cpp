@@ -8,9 +8,9 @@
 #include <string>
 
 #include "mainwnd/ChannelButtonTable.h"
-#include "mainwnd/KeySlots.h"
 #include "mainwnd/MainWindowSkins.h"
 #include "mainwnd/ToolButtonTable.h"
+#include "mainwnd/remote/KeySlots.h"
 #include "res/skins/SkinEntry.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "QntBuilder.h"
-#include "core/CPlayerChannel.h"
-#include "core/PeerCredentials.h"
-#include "core/PlayerProtocol.h"
-#include "core/RuntimeFolder.h"
+#include "core/net/PeerCredentials.h"
+#include "core/player/CPlayerChannel.h"
+#include "core/player/PlayerProtocol.h"
+#include "core/player/RuntimeFolder.h"
 #include "player/CPlayerChannelServer.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "QntBuilder.h"
-#include "core/CFileMutex.h"
-#include "core/PlayerProtocol.h"
+#include "core/player/CFileMutex.h"
+#include "core/player/PlayerProtocol.h"
 #include "player/CPictureView.h"
 #include "player/CQntFile.h"
 #include "player/CReplayWindow.h"

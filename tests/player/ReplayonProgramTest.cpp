@@ -1,9 +1,9 @@
 // The real "Replayon" program, started the way the client starts it.
 #include "QntBuilder.h"
-#include "core/CPlayerChannel.h"
-#include "core/PlayerLauncher.h"
-#include "core/PlayerProtocol.h"
-#include "core/RuntimeFolder.h"
+#include "core/player/CPlayerChannel.h"
+#include "core/player/PlayerLauncher.h"
+#include "core/player/PlayerProtocol.h"
+#include "core/player/RuntimeFolder.h"
 #include "support/TempProgramFolder.h"
 
 #include <QFile>

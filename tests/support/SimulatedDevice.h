@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/SessionGlobals.h"
+#include "core/session/SessionGlobals.h"
 #include "sim/DeviceSimulator.h"
 
 namespace testsupport {

@@ -1,7 +1,0 @@
-#include "core/App_Struct.h"
-
-App_Struct* g_lpApp = nullptr;
-
-App_Struct::App_Struct() = default;
-
-App_Struct::~App_Struct() = default;

@@ -1,7 +1,0 @@
-#include "core/StreamError.h"
-
-std::atomic<DWORD> g_dwStreamError{0};
-
-DWORD GetStreamError() {
-    return g_dwStreamError.load();
-}

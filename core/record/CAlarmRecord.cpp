@@ -1,0 +1,214 @@
+#include "core/record/CAlarmRecord.h"
+
+#include "core/record/CPreAlarmBuffer.h"
+#include "core/record/SystemConfig.h"
+
+#include <algorithm>
+
+using platform::WAIT_OBJECT_0;
+
+CAlarmRecord::CAlarmRecord() = default;
+
+CAlarmRecord::~CAlarmRecord() {
+    ExitThread();
+}
+
+BOOL CAlarmRecord::CreateResource() {
+    m_Handoff.Reset();
+    m_hStartEvent.Reset();
+    m_hStopEvent.Reset();
+    m_hDoneEvent.Reset();
+    return TRUE;
+}
+
+BOOL CAlarmRecord::ReleaseResource() {
+    m_Handoff.Reset();
+    return TRUE;
+}
+
+BOOL CAlarmRecord::CreateThread(BYTE /*videoFormat*/, std::shared_ptr<platform::Event> endEvent) {
+    ExitThread();
+    m_fRecording = FALSE;
+    m_fFileOpen = FALSE;
+    m_wRingCount = 0;
+    m_fDisabled = FALSE;
+    m_byFreshFileMarker = 0xFF;
+    if (m_env && m_env->clearAlarmIndication)
+        m_env->clearAlarmIndication();
+    m_endEvent = std::move(endEvent);
+    m_hThreadStop.Reset();
+    m_hThread = std::make_unique<platform::WorkerThread>("Alarm_Record_Thread",
+                                                         [this] { ThreadBody(&m_hThreadStop); });
+    return TRUE;
+}
+
+BOOL CAlarmRecord::ExitThread() {
+    if (m_hThread) {
+        m_hThreadStop.Set();
+        m_hThread->Stop(10);
+        m_hThread.reset();
+    }
+    return TRUE;
+}
+
+QntHeaderInfo CAlarmRecord::HeaderInfo() const {
+    QntHeaderInfo info;
+    info.created = GetLocalSystemTime(true);
+    info.kind = 1;
+    if (m_env && m_env->settings) {
+        const RecordSettings s = m_env->settings();
+        ParseDottedAddress(s.serverName, info.deviceAddress);
+        info.userName = s.userName;
+    }
+    return info;
+}
+
+BOOL CAlarmRecord::StartRecord(std::string& folder, int) {
+    if (m_fDisabled || !m_hThread || !m_hThread->IsRunning())
+        return FALSE;
+    const std::string tag = m_env && m_env->sessionTag ? m_env->sessionTag() : std::string();
+    const std::string path = UniqueRecordPath(AlarmRecordPath(folder, tag));
+    m_folder = folder;
+    m_Writer.Create(path);
+    if (m_env && m_env->alarmIndex)
+        m_env->alarmIndex->AlarmDB_SetRecordFileName(path);
+    m_byFreshFileMarker = 0xFF;
+    m_fFileOpen = TRUE;
+    m_hStartEvent.Set();
+    return TRUE;
+}
+
+BOOL CAlarmRecord::StopRecord() {
+    if (m_fFileOpen && m_hThread && m_hThread->IsRunning()) {
+        m_hStopEvent.Set();
+        platform::WaitForSingle(&m_hDoneEvent, 500);
+    }
+    return TRUE;
+}
+
+BOOL CAlarmRecord::Terminate() {
+    m_fDisabled = TRUE;
+    StopRecord();
+    if (m_env && m_env->clearAlarmIndication)
+        m_env->clearAlarmIndication();
+    return TRUE;
+}
+
+void CAlarmRecord::FeedFrame(const SYSTEMTIME& received) {
+    const bool wanted = m_fRecording.load();
+    if (wanted && m_byFreshFileMarker.load() == 0xFF) {
+        if (m_env && m_env->alarmIndex)
+            m_env->alarmIndex->AlarmDB_SetAlarmTime(received);
+        m_byFreshFileMarker = 0;
+    }
+    m_Handoff.Handoff(wanted);
+}
+
+bool CAlarmRecord::WriteSlot(WORD slot) {
+    CPreAlarmBuffer* ring = m_env->ring;
+    return m_Writer.WriteFrameRecord(ring->m_lpFrameInfos[slot], ring->Slot(slot));
+}
+
+bool CAlarmRecord::WriteBackup() {
+    if (!m_Writer.WriteFileHeader(HeaderInfo()))
+        return false;
+    // Only frames fed since this session's recorder started: never an earlier
+    // session's frames still lying in the ring.
+    const WORD count = std::min<WORD>(m_wRingCount.load(), kPreAlarmSlots);
+    for (int k = int(count) - 1; k >= 0; --k)
+        if (!WriteSlot(m_env->ring->SlotBack(WORD(k))))
+            return false;
+    return true;
+}
+
+bool CAlarmRecord::BeginFile(const std::string& path) {
+    if (!m_Writer.Create(path))
+        return false;
+    return m_Writer.WriteFileHeader(HeaderInfo()) != 0;
+}
+
+bool CAlarmRecord::WriteNewest() {
+    const WORD newest = m_env->ring->SlotBack(0);
+    if (m_Writer.RecordCount() >= kRecordsPerFile) {
+        // A full file is closed and listed; the recording goes on in a new
+        // file with an index item of its own.
+        const std::string closed = m_Writer.Path();
+        if (!m_Writer.Finish())
+            return false;
+        SystemConfig* index = m_env->alarmIndex;
+        const std::string server = m_env->settings ? m_env->settings().serverName : std::string();
+        if (index)
+            index->AlarmDB_AddItem(kRecordsPerFile, server);
+        std::string folder = m_folder;
+        const std::string tag = m_env->sessionTag ? m_env->sessionTag() : std::string();
+        const std::string path = UniqueRecordPath(AlarmRecordPath(folder, tag));
+        if (index) {
+            index->AlarmDB_SetRecordFileName(path);
+            index->AlarmDB_SetAlarmTime(m_env->ring->m_lpFrameInfos[newest].stReceived);
+        }
+        if (!BeginFile(path))
+            return false;
+    }
+    return WriteSlot(newest);
+}
+
+void CAlarmRecord::CloseRecording(bool failed) {
+    m_Handoff.Close();
+    m_fRecording = FALSE;
+    if (!failed && !m_Writer.HeaderWritten())
+        failed = m_Writer.WriteFileHeader(HeaderInfo()) == 0;
+    const bool closedWell = failed ? false : m_Writer.Finish();
+    if (failed || !closedWell) {
+        const std::string path = m_Writer.Path();
+        m_Writer.Fail();
+        m_fDisabled = TRUE; // no new alarm recording in this session after a failed write
+        if (m_env && m_env->traceLine)
+            m_env->traceLine("Alarm record write failed");
+        if (m_env && m_env->writeFailed)
+            m_env->writeFailed(path);
+    }
+    if (m_env && m_env->alarmIndex && m_Writer.RecordCount() > 0) {
+        const std::string server = m_env->settings ? m_env->settings().serverName : std::string();
+        m_env->alarmIndex->AlarmDB_AddItem(m_Writer.RecordCount(), server);
+    }
+    m_byFreshFileMarker = 0xFF;
+    m_fFileOpen = FALSE;
+    m_hDoneEvent.Set();
+}
+
+void CAlarmRecord::ThreadBody(platform::Event* stop) {
+    for (;;) {
+        if (platform::WaitForAny({&m_hStartEvent, m_endEvent ? m_endEvent.get() : stop, stop},
+                                 platform::INFINITE_WAIT) != WAIT_OBJECT_0)
+            return;
+        if (!m_Writer.IsOpen() || !m_env || !m_env->ring)
+            return; // the file could not be created
+        m_fRecording = TRUE;
+        m_Handoff.Open();
+        bool backup = true;
+        bool stopping = false;
+        bool failed = false;
+        while (!stopping && !failed) {
+            bool haveFrame = false;
+            if (platform::WaitForSingle(&m_hStopEvent, 0) == WAIT_OBJECT_0) {
+                stopping = true;
+            } else {
+                const uint32_t w = platform::WaitForAny(
+                    {&m_Handoff.m_hFrameSemaphore, &m_hStopEvent, m_endEvent ? m_endEvent.get() : stop, stop},
+                    platform::INFINITE_WAIT);
+                if (w == WAIT_OBJECT_0)
+                    haveFrame = true;
+                else
+                    stopping = true;
+            }
+            if (haveFrame) {
+                failed = !(backup ? WriteBackup() : WriteNewest());
+                backup = false;
+                m_Handoff.Done();
+            }
+        }
+        CloseRecording(failed);
+        if (m_fDisabled)
+            return;
+    }
+}

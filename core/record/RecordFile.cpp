@@ -1,0 +1,102 @@
+#include "core/record/RecordFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace {
+std::atomic<int> g_failWrites{0};
+
+bool InjectedFailure() {
+    int n = g_failWrites.load();
+    while (n > 0) {
+        if (g_failWrites.compare_exchange_weak(n, n - 1)) {
+            errno = ENOSPC;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool WriteAll(int fd, const BYTE* data, size_t size) {
+    if (InjectedFailure())
+        return false;
+    while (size > 0) {
+        ssize_t k = ::write(fd, data, size);
+        if (k < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (k == 0)
+            return false;
+        data += k;
+        size -= size_t(k);
+    }
+    return true;
+}
+
+bool RecordFile::FailNextWriteForTest(int count) {
+    g_failWrites = count;
+    return true;
+}
+
+RecordFile::~RecordFile() {
+    Close();
+}
+
+bool RecordFile::Create(const std::string& path) {
+    Close();
+    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    m_end = 0;
+    m_path = m_fd >= 0 ? path : std::string();
+    return m_fd >= 0;
+}
+
+bool RecordFile::Append(const BYTE* data, size_t size) {
+    if (m_fd < 0)
+        return false;
+    if (::lseek(m_fd, off_t(m_end), SEEK_SET) < 0)
+        return false;
+    if (!WriteAll(m_fd, data, size))
+        return false;
+    m_end += DWORD(size);
+    return true;
+}
+
+bool RecordFile::WriteAt(DWORD offset, const BYTE* data, size_t size) {
+    if (m_fd < 0)
+        return false;
+    if (InjectedFailure())
+        return false;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t k = ::pwrite(m_fd, data + done, size - done, off_t(offset + done));
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            return false;
+        done += size_t(k);
+    }
+    if (offset + size > m_end)
+        m_end = DWORD(offset + size);
+    return true;
+}
+
+bool RecordFile::TruncateTo(DWORD size) {
+    if (m_fd < 0 || ::ftruncate(m_fd, off_t(size)) != 0)
+        return false;
+    m_end = size;
+    return true;
+}
+
+bool RecordFile::Close() {
+    if (m_fd < 0)
+        return true;
+    const bool ok = ::close(m_fd) == 0;
+    m_fd = -1;
+    return ok;
+}

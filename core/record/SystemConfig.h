@@ -1,0 +1,70 @@
+// The alarm index object: the list of local alarm recordings in
+// "AlarmData.dat". Every operation takes the object's guard; the file is
+// rewritten whole through a temporary file and a rename, so a reader never
+// sees half a file.
+#pragma once
+
+#include "core/record/AlarmDataFile.h"
+#include "platform/Sync.h"
+
+#include <memory>
+#include <string>
+
+class SystemConfig {
+  public:
+    SystemConfig();
+    ~SystemConfig();
+    SystemConfig(const SystemConfig&) = delete;
+    SystemConfig& operator=(const SystemConfig&) = delete;
+
+    // Holds the guard for a reader that works on the object's header and array.
+    class Guard {
+      public:
+        explicit Guard(SystemConfig& c);
+        ~Guard();
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+      private:
+        SystemConfig& m_c;
+    };
+
+    // Starts the current item for a new recording. FALSE when the path does
+    // not fit the item (the item then names no file and is never added).
+    BOOL AlarmDB_SetRecordFileName(const std::string& path);
+    // The time of the current item (the recording's first frame).
+    BOOL AlarmDB_SetAlarmTime(const SYSTEMTIME& st);
+    // Appends the current item with its frame count and device address.
+    BOOL AlarmDB_AddItem(DWORD frameCount, const std::string& sourceAddress);
+    BOOL AlarmDB_RemoveMarkedItems();
+    BOOL AlarmDB_AllocateBuffer();
+    BOOL AlarmDB_FreeBuffer();
+    BOOL AlarmDB_CloseFile();
+    // Reads the file into the header and the array (the alarm list's load): a
+    // missing file is created empty; one with a wrong magic is deleted.
+    BOOL AlarmDB_LoadItems();
+
+    // The path of "AlarmData.dat" in the program folder.
+    static std::string AlarmDataPath();
+
+    std::string m_strFileName;
+    BOOL m_fModified = FALSE;
+    AlarmDBHeader_Struct m_AlarmDBHeader{};
+    AlarmDBItem_Struct m_CurrentItem{};
+    std::unique_ptr<AlarmDBItem_Struct[]> m_lpAlarmDBItem_Struct;
+
+  private:
+    void Take();
+    void Give();
+    BOOL AllocateLocked();
+
+    platform::Semaphore m_hSemaphore{1, 1};
+};
+
+// The one alarm index object of the process.
+extern SystemConfig g_SystemConfig;
+
+// Reads a whole file; false when it cannot be opened.
+bool ReadWholeFile(const std::string& path, std::string* out);
+// Writes a whole file through a temporary file in the same folder and a rename.
+bool ReplaceFileContents(const std::string& path, const std::string& bytes);

@@ -1,0 +1,48 @@
+// The show thread: hands each decoded picture to the drawing (kernel request
+// 2) and gives the picture slot back when the drawing has finished.
+#include "core/session/App_Struct.h"
+#include "core/session/KernelChannel.h"
+#include "core/stream/StreamThreads.h"
+
+namespace {
+using platform::WAIT_OBJECT_0;
+
+std::shared_ptr<platform::Waitable> Ref(platform::Event& e) {
+    return std::shared_ptr<platform::Waitable>(std::shared_ptr<void>(), &e);
+}
+} // namespace
+
+DWORD Jpeg_Show_Image_Data_Thread(platform::Event& stop) {
+    App_Struct* app = g_lpApp;
+    if (!app)
+        return 0;
+    auto start = app->h_StartToShowImageEvent.Get();
+    auto end = app->h_EndofShowImageEvent.Get();
+    auto ready = app->h_JPEGImageBufferRelSem.Get();
+    auto finished = app->h_FinishShowImageJobEvent.Get();
+    auto imageFree = app->h_ImageBufferFreeSem.Get();
+    if (!start || !end || !ready || !finished || !imageFree || !app->lp_ImageBuffer)
+        return 0;
+    if (WaitForObjects({start, Ref(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0)
+        return 0;
+
+    bool held = false;
+    for (;;) {
+        // The pacing timer runs for no model: WaitTimer answers -1 and a
+        // picture is shown the moment it is ready.
+        app->m_MultimediaTimer.WaitTimer();
+        if (!held) {
+            if (WaitForObjects({end, ready, Ref(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0 + 1)
+                return 0;
+            held = true;
+        }
+        app->dw_ShownFrames.fetch_add(1);
+        app->lp_ShowPicture = app->lp_ImageBuffer.get();
+        held = false;
+        if (!SendKernelMessage(Show_Image_Message, nullptr))
+            return 0;
+        if (WaitForObjects({end, finished, Ref(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0 + 1)
+            return 0;
+        imageFree->Release();
+    }
+}

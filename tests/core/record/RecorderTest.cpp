@@ -1,0 +1,387 @@
+#include "core/QntFileChecker.h"
+
+#include "core/record/AlarmDataFile.h"
+#include "core/record/CAlarmRecord.h"
+#include "core/record/CPreAlarmBuffer.h"
+#include "core/record/CSchRecord.h"
+#include "core/record/CUserRecord.h"
+#include "core/record/FeedRecordFrame.h"
+#include "core/record/QntFormat.h"
+#include "core/record/SystemConfig.h"
+#include "support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& cond, int ms = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::string s;
+    ReadWholeFile(path, &s);
+    return s;
+}
+
+// A payload that names its frame: FF D8 FF DB, the frame number, FF D9.
+std::vector<BYTE> Payload(uint32_t n, size_t size = 64) {
+    std::vector<BYTE> b(size, BYTE(n));
+    b[0] = 0xFF, b[1] = 0xD8, b[2] = 0xFF, b[3] = 0xDB;
+    b[4] = BYTE(n), b[5] = BYTE(n >> 8), b[6] = BYTE(n >> 16);
+    b[size - 2] = 0xFF, b[size - 1] = 0xD9;
+    return b;
+}
+uint32_t FrameOf(const std::string& payload) {
+    return uint8_t(payload[4]) | (uint8_t(payload[5]) << 8) | (uint8_t(payload[6]) << 16);
+}
+
+struct Rig {
+    testsupport::TempProgramFolder home;
+    CPreAlarmBuffer ring;
+    SystemConfig index;
+    CAlarmRecord alarm;
+    CUserRecord user;
+    CSchRecord sch;
+    std::shared_ptr<platform::Event> endEvent = std::make_shared<platform::Event>(true, false);
+    platform::Event& end = *endEvent;
+    RecorderEnvironment env;
+    std::vector<std::string> failures;
+    std::mutex failuresLock;
+    std::string folder;
+    uint32_t next = 0;
+
+    Rig() {
+        ring.Allocate();
+        env.ring = &ring;
+        env.alarmIndex = &index;
+        env.settings = [] { return RecordSettings{"192.168.1.77", "a_user_name_of_20_ch"}; };
+        env.sessionTag = [] { return std::string("AB12"); };
+        env.writeFailed = [this](const std::string& p) {
+            std::lock_guard<std::mutex> l(failuresLock);
+            failures.push_back(p);
+        };
+        alarm.SetEnvironment(&env);
+        user.SetEnvironment(&env);
+        sch.SetEnvironment(&env);
+        folder = home.Path() + "/rec";
+        QDir().mkpath(QString::fromStdString(folder));
+        StartSession();
+    }
+    ~Rig() { EndSession(); }
+    void StartSession() {
+        end.Reset();
+        alarm.CreateResource();
+        user.CreateResource();
+        sch.CreateResource();
+        alarm.CreateThread(0, endEvent);
+        user.CreateThread(0, endEvent);
+    }
+    void EndSession() {
+        end.Set();
+        alarm.ExitThread();
+        user.ExitThread();
+        sch.ExitThread();
+    }
+    void Feed(int count = 1, bool videoLoss = false) {
+        RecordFeedTargets t{&ring, &alarm, &user, &sch, &end};
+        RecordFrameFacts facts{640, 228, 3};
+        for (int i = 0; i < count; ++i) {
+            const std::vector<BYTE> p = Payload(next);
+            ASSERT_TRUE(FeedRecordFrameTo(t, p.data(), DWORD(p.size()), 1000 + next, videoLoss, facts));
+            ++next;
+        }
+    }
+    std::vector<std::string> Files(const char* prefix) const {
+        QStringList names =
+            QDir(QString::fromStdString(folder)).entryList({QString(prefix) + "*"}, QDir::Files, QDir::Name);
+        std::vector<std::string> out;
+        for (const QString& n : names)
+            out.push_back(folder + "/" + n.toStdString());
+        return out;
+    }
+    void StartAlarm() {
+        std::string f = folder;
+        ASSERT_TRUE(alarm.StartRecord(f));
+        ASSERT_TRUE(WaitUntil([&] { return alarm.m_Handoff.IsOpen(); }));
+    }
+    // Waits until the recorders have written every frame handed to them (a
+    // stop request is served before a frame still waiting).
+    void Settle() {
+        for (FrameHandoff* h : {&alarm.m_Handoff, &user.m_Handoff}) {
+            ASSERT_TRUE(h->Acquire(nullptr));
+            h->m_hFrameMutex.Release();
+        }
+    }
+    void StopAlarm() {
+        Settle();
+        alarm.StopRecord();
+        ASSERT_TRUE(WaitUntil([&] { return !alarm.m_fFileOpen.load(); }));
+    }
+    std::vector<AlarmDBItem_Struct> IndexItems() {
+        const std::string b = ReadFile(SystemConfig::AlarmDataPath());
+        return ParseAlarmDataFile({reinterpret_cast<const BYTE*>(b.data()), b.size()}).items;
+    }
+};
+
+TEST(AlarmRecorder, StartsWithTheLastTwentyRingFramesThenLiveFrames) {
+    Rig rig;
+    rig.Feed(25);
+    rig.StartAlarm();
+    rig.Feed(5);
+    rig.StopAlarm();
+    auto files = rig.Files("ALARM_MJPEG_");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(files[0].find("_AB12.qnt"), std::string::npos);
+    const qntcheck::Result r = qntcheck::Check(ReadFile(files[0]));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.kind, 1);
+    EXPECT_EQ(r.user, "a_user_name_of_2"); // first 16 bytes, no terminator
+    EXPECT_EQ(r.address[0], 192);
+    EXPECT_EQ(r.address[3], 77);
+    ASSERT_EQ(r.records.size(), 24u); // frames 6..25 from the ring, then 26..29
+    for (size_t i = 0; i < r.records.size(); ++i) {
+        EXPECT_EQ(FrameOf(r.records[i].payload), 6 + i);
+        EXPECT_EQ(r.records[i].timeStamp, 1006 + i);
+        EXPECT_EQ(r.records[i].width, 640);
+        EXPECT_EQ(r.records[i].channel, 3);
+    }
+    // The index item names the file and its count.
+    auto items = rig.IndexItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(std::string(items[0].szRecordFile), files[0]);
+    EXPECT_EQ(items[0].dwFrameCount, 24u);
+    EXPECT_STREQ(items[0].strSourceIP, "192.168.1.77");
+    EXPECT_NE(items[0].stAlarmTime.wYear, 0);
+}
+
+TEST(AlarmRecorder, NeverReplaysFramesOfAnEarlierSession) {
+    Rig rig;
+    rig.Feed(7);
+    rig.EndSession();
+    rig.StartSession();
+    rig.Feed(3);
+    rig.StartAlarm();
+    rig.Feed(1);
+    rig.StopAlarm();
+    auto files = rig.Files("ALARM_MJPEG_");
+    ASSERT_EQ(files.size(), 1u);
+    const qntcheck::Result r = qntcheck::Check(ReadFile(files[0]));
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.records.size(), 4u);
+    EXPECT_EQ(FrameOf(r.records[0].payload), 7u); // the new session's first frame
+}
+
+TEST(AlarmRecorder, SixThousandAndOneFramesMakeTwoListedFiles) {
+    Rig rig;
+    rig.StartAlarm();
+    rig.Feed(6001);
+    rig.StopAlarm();
+    auto files = rig.Files("ALARM_MJPEG_");
+    ASSERT_EQ(files.size(), 2u);
+    const qntcheck::Result first = qntcheck::Check(ReadFile(files[0]));
+    const qntcheck::Result second = qntcheck::Check(ReadFile(files[1]));
+    ASSERT_TRUE(first.ok) << first.error;
+    ASSERT_TRUE(second.ok) << second.error;
+    const qntcheck::Result& full = first.records.size() == 6000 ? first : second;
+    const qntcheck::Result& rest = first.records.size() == 6000 ? second : first;
+    EXPECT_EQ(full.records.size(), 6000u);
+    EXPECT_EQ(full.headerCount, 6000u);
+    ASSERT_EQ(rest.records.size(), 1u);
+    EXPECT_EQ(FrameOf(rest.records[0].payload), 6000u);
+    auto items = rig.IndexItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].dwFrameCount, 6000u);
+    EXPECT_EQ(items[1].dwFrameCount, 1u);
+    EXPECT_NE(std::string(items[0].szRecordFile), std::string(items[1].szRecordFile));
+}
+
+TEST(AlarmRecorder, WriteErrorClosesAGoodFileAndIsReported) {
+    Rig rig;
+    rig.StartAlarm();
+    rig.Feed(10);
+    // Taking the alarm recorder's frame mutex waits until frame 10 is written.
+    ASSERT_TRUE(rig.alarm.m_Handoff.Acquire(nullptr));
+    rig.alarm.m_Handoff.m_hFrameMutex.Release();
+    RecordFile::FailNextWriteForTest(1);
+    rig.Feed(1);
+    ASSERT_TRUE(WaitUntil([&] { return !rig.alarm.m_fFileOpen.load(); }));
+    RecordFile::FailNextWriteForTest(0);
+    {
+        std::lock_guard<std::mutex> l(rig.failuresLock);
+        ASSERT_EQ(rig.failures.size(), 1u);
+    }
+    auto files = rig.Files("ALARM_MJPEG_");
+    ASSERT_EQ(files.size(), 1u);
+    const qntcheck::Result r = qntcheck::Check(ReadFile(files[0]));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.records.size(), 10u);
+    // No new alarm recording in this session; frames still flow.
+    std::string f = rig.folder;
+    EXPECT_FALSE(rig.alarm.StartRecord(f));
+    rig.Feed(3);
+    auto items = rig.IndexItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].dwFrameCount, 10u);
+}
+
+TEST(AlarmRecorder, SessionEndClosesTheRecording) {
+    Rig rig;
+    rig.StartAlarm();
+    rig.Feed(4);
+    rig.Settle();
+    rig.EndSession();
+    auto files = rig.Files("ALARM_MJPEG_");
+    ASSERT_EQ(files.size(), 1u);
+    const qntcheck::Result r = qntcheck::Check(ReadFile(files[0]));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.records.size(), 4u);
+}
+
+TEST(UserRecorder, RestartInTheSameSecondTruncatesTheFile) {
+    Rig rig;
+    std::string f = rig.folder;
+    ASSERT_TRUE(rig.user.StartRecord(f));
+    ASSERT_TRUE(WaitUntil([&] { return rig.user.m_Handoff.IsOpen(); }));
+    rig.Feed(30);
+    rig.Settle();
+    rig.user.StopRecord();
+    ASSERT_TRUE(WaitUntil([&] { return !rig.user.m_fUserRecording.load(); }));
+    auto first = rig.Files("USER_MJPEG_");
+    ASSERT_EQ(first.size(), 1u);
+    const std::string name = first[0];
+    // Reuse the first file's name, as a restart within the same second would.
+    ASSERT_TRUE(rig.user.m_Writer.Create(name));
+    rig.user.m_fNewFile = TRUE;
+    rig.user.m_hStartEvent.Set();
+    ASSERT_TRUE(WaitUntil([&] { return rig.user.m_Handoff.IsOpen(); }));
+    rig.Feed(2);
+    rig.Settle();
+    rig.user.StopRecord();
+    ASSERT_TRUE(WaitUntil([&] { return !rig.user.m_fUserRecording.load(); }));
+    const qntcheck::Result r = qntcheck::Check(ReadFile(name));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.kind, 0);
+    EXPECT_EQ(r.records.size(), 2u);
+}
+
+TEST(UserRecorder, ContinuesTheSameFileAfterAReconnection) {
+    Rig rig;
+    std::string f = rig.folder;
+    ASSERT_TRUE(rig.user.StartRecord(f));
+    EXPECT_EQ(f, rig.folder + "/");
+    ASSERT_TRUE(WaitUntil([&] { return rig.user.m_Handoff.IsOpen(); }));
+    rig.Feed(3);
+    rig.Settle();
+    rig.EndSession();
+    EXPECT_TRUE(rig.user.m_Writer.IsOpen());
+    rig.StartSession();
+    rig.Feed(2); // before the resume: not recorded, and the feeder never blocks
+    ASSERT_TRUE(rig.user.ResumeRecord());
+    ASSERT_TRUE(WaitUntil([&] { return rig.user.m_Handoff.IsOpen(); }));
+    rig.Feed(2);
+    rig.Settle();
+    rig.user.StopRecord();
+    ASSERT_TRUE(WaitUntil([&] { return !rig.user.m_fUserRecording.load(); }));
+    auto files = rig.Files("USER_MJPEG_");
+    ASSERT_EQ(files.size(), 1u);
+    const qntcheck::Result r = qntcheck::Check(ReadFile(files[0]));
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.records.size(), 5u);
+    EXPECT_EQ(FrameOf(r.records[3].payload), 5u);
+}
+
+TEST(UserRecorder, StartInAMissingFolderFails) {
+    Rig rig;
+    std::string f = rig.folder + "/missing/deeper";
+    EXPECT_FALSE(rig.user.StartRecord(f));
+    EXPECT_FALSE(rig.user.m_fNewFile.load());
+    EXPECT_FALSE(rig.user.ResumeRecord());
+}
+
+TEST(FrameHandoff, ARecorderThatStopsGivesBackAFrameItNeverTook) {
+    FrameHandoff h;
+    h.Open();
+    ASSERT_TRUE(h.Acquire(nullptr));
+    EXPECT_TRUE(h.Handoff(true));
+    h.Close(); // the recorder ends without taking the frame
+    platform::Event stop(true, false);
+    stop.Set();
+    EXPECT_EQ(platform::WaitForSingle(&h.m_hFrameMutex, 0), platform::WAIT_OBJECT_0);
+    h.m_hFrameMutex.Release();
+    // Closed: frames are not handed over, the mutex comes straight back.
+    ASSERT_TRUE(h.Acquire(nullptr));
+    EXPECT_FALSE(h.Handoff(true));
+    EXPECT_EQ(h.m_hFrameMutex.Count(), 1);
+}
+
+TEST(FrameHandoff, FeederWaitingForABusyRecorderWakesOnTheSessionEnd) {
+    FrameHandoff h;
+    ASSERT_TRUE(h.Acquire(nullptr));
+    platform::Event end(true, false);
+    std::thread t([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        end.Set();
+    });
+    EXPECT_FALSE(h.Acquire(&end));
+    t.join();
+}
+
+TEST(QntFormat, RecordHeadLayoutAndSum) {
+    FrameInfo_Struct info{};
+    info.dwFrameNumber = 2;
+    info.dwLength = 0x1234;
+    info.wWidth = 640;
+    info.wHeight = 228;
+    info.dwTimeStamp = 0xAABBCCDD;
+    info.bySelectedChannel = 4;
+    BYTE head[40];
+    ASSERT_EQ(BuildQntRecordHead(head, info), 31u);
+    EXPECT_EQ(head[0], 0xFF);
+    EXPECT_EQ(head[3], 0xE0);
+    EXPECT_EQ(head[25], 29); // terminator position
+    EXPECT_EQ(head[29], 0xFF);
+    EXPECT_EQ(head[30], 0xFF);
+    unsigned sum = 0;
+    for (int i = 0; i < 27; ++i)
+        sum += head[i];
+    EXPECT_EQ(head[27] | (head[28] << 8), int(sum & 0xFFFF));
+
+    info.dwVideoLoss = 1;
+    ASSERT_EQ(BuildQntRecordHead(head, info), 32u);
+    EXPECT_EQ(head[1], 0x08);
+    EXPECT_EQ(head[23], 1);
+    EXPECT_EQ(head[26], 30);
+}
+
+TEST(QntFormat, DottedAddressTable) {
+    struct Row {
+        const char* text;
+        BYTE a[4];
+    };
+    const Row rows[] = {{"192.168.1.10", {192, 168, 1, 10}},
+                        {"10.0.0", {10, 0, 0, 0}},
+                        {"cam.example.com", {0, 0, 0, 0}},
+                        {"1.2.3.4.5", {1, 2, 3, 4}}};
+    for (const Row& r : rows) {
+        BYTE out[4];
+        ParseDottedAddress(r.text, out);
+        EXPECT_EQ(0, std::memcmp(out, r.a, 4)) << r.text;
+    }
+}
+
+} // namespace

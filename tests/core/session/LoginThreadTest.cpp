@@ -1,0 +1,254 @@
+// The login threads against the simulated device.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "core/FakePipeline.h"
+#include "core/SimDevice.h"
+#include "core/session/KernelChannel.h"
+#include "core/session/Login.h"
+#include "core/session/LoginResource.h"
+#include "core/session/LoginThreads.h"
+#include "core/session/ReLoginThread.h"
+#include "core/session/WindowMessages.h"
+#include "platform/MessageBox.h"
+
+using namespace coretest;
+
+namespace {
+
+const LoginThreadTable kNoPipeline{};
+
+class LoginThreadTest : public SimDeviceTest {
+  protected:
+    void SetUp() override {
+        saved = g_ReLoginTiming;
+        SetLoginThreadTable(&kNoPipeline); // no receiver takes the start event here
+        ASSERT_TRUE(InitProcessResource());
+        ASSERT_TRUE(InitLoginResource());
+        app->h_MainDialogHandle = window.Handle();
+        app->lp_MainDialog = &main;
+    }
+    void TearDown() override {
+        ExitLoginResource();
+        ExitProcessResource();
+        SetLoginThreadTable(nullptr);
+        g_ReLoginTiming = saved;
+        SimDeviceTest::TearDown();
+    }
+    static void ShortPauses() { g_ReLoginTiming = {50, 50, 10, 1000, 50, 50}; }
+    // The receiver's start event is still set (no receiver here) and the
+    // lifetime count took its own (with no limit it then ends at once).
+    bool StartEventsSet() const {
+        auto receiver = app->h_StartToGetJpegImageEvent.Get();
+        auto lifetime = app->h_ConnectionThread.Get();
+        return receiver && receiver->IsSet() && lifetime && lifetime->WaitFinished(3000);
+    }
+    std::vector<intptr_t> StatusCodes() const {
+        std::vector<intptr_t> codes;
+        for (const auto& m : window.Messages(WM_POSTLOGINSTATUS))
+            codes.push_back(m.lParam);
+        return codes;
+    }
+
+    ReLoginTiming saved;
+    MessageRecorder window;
+    FakeMainWindow main;
+};
+
+class ModelLoginTest : public LoginThreadTest, public ::testing::WithParamInterface<const char*> {};
+
+} // namespace
+
+TEST_P(ModelLoginTest, ALoginFillsTheSessionAndStartsIt) {
+    StartDevice(GetParam());
+    ShortPauses();
+    app->str_ProductID.Clear();
+    app->str_FWVersion.Clear();
+    auto thread = CoreThread::Start("ReLogin_Thread", ReLogin_Thread);
+    ASSERT_TRUE(thread->WaitFinished(20000));
+    EXPECT_EQ(thread->ExitCode(), 0u);
+    EXPECT_TRUE(StartEventsSet());
+    const sim::ModelProfile& p = device->Profile();
+    EXPECT_EQ(app->str_ProductID.Get(), p.productId);
+    EXPECT_EQ(app->str_FWVersion.Get(), p.firmware);
+    EXPECT_EQ(app->sz_MACAddress.Get(), device->State().MacAddress().substr(0, 12));
+    EXPECT_EQ(app->str_HostName.Get(), p.hostName);
+    EXPECT_FALSE(GetSessionID().empty());
+    EXPECT_EQ(app->w_LoginResult.load(), 30);
+    EXPECT_EQ(app->w_UserLevel.load(), 30);
+    EXPECT_EQ(app->i_LifeTime.load(), -1);
+    EXPECT_EQ(app->b_VideoMode.load(), 0);
+    EXPECT_EQ(app->b_MultiChannel.load(), p.multiChannel);
+    EXPECT_EQ(app->str_BootVersion.Get(), p.bootVersion);
+    LinkedDeviceList devices = main.LastDevices();
+    EXPECT_EQ(main.Count("beginDevices"), 1);
+    EXPECT_EQ(main.Count("applyDevices"), 1);
+    EXPECT_TRUE(devices.hasRetrState);
+    for (const auto& e : devices.entries)
+        EXPECT_LE(e.bType, kMaxDeviceType);
+    if (std::string(GetParam()) == "K87R") {
+        // The DVR's own entry (type 14 becomes 19) heads the list after RETR.
+        ASSERT_FALSE(devices.entries.empty());
+        EXPECT_EQ(devices.entries[0].bType, 19);
+        EXPECT_EQ(app->dw_FeatureMask.load(), 0x3u); // from the INF section
+    }
+    if (std::string(GetParam()) == "K40T") {
+        EXPECT_TRUE(devices.entries.empty());
+    }
+    window.WaitFor(WM_POSTLOGINSTATUS, 2000);
+    window.Pump(100);
+    auto codes = StatusCodes();
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), LOGINSTATUS_START);
+    EXPECT_EQ(codes.back(), LOGINSTATUS_LOGGED_IN);
+    // The device information asked for the new frame header where the model has it.
+    bool newHeader = false;
+    for (const auto& r : device->Requests())
+        if (r.path == "/Getdeviceinfo.cgi")
+            for (const auto& [k, v] : r.params)
+                newHeader |= k == "NEWHR" && v == "1";
+    EXPECT_EQ(newHeader, std::string(GetParam()) != "K77S");
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ModelLoginTest, ::testing::Values("K87R", "K32R", "K77S", "K40T"));
+
+TEST_F(LoginThreadTest, TheLoopRetriesAfterARefusal) {
+    StartDevice("K87R");
+    ShortPauses();
+    device->SetFaults({{"/Login.cgi", sim::FaultKind::Status, 202, 0}});
+    auto thread = CoreThread::Start("ReLogin_Thread", ReLogin_Thread);
+    ASSERT_TRUE(window.WaitFor(WM_POSTLOGINSTATUS, 5000));
+    auto refused = [&] {
+        for (auto c : StatusCodes())
+            if (c == LOGINSTATUS_TOO_MANY_USERS)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 200 && !refused(); ++i)
+        window.Pump(25);
+    ASSERT_TRUE(refused());
+    EXPECT_EQ(app->w_LoginResult.load(), 102);
+    device->SetFaults({});
+    ASSERT_TRUE(thread->WaitFinished(20000));
+    EXPECT_EQ(thread->ExitCode(), 0u);
+    EXPECT_TRUE(StartEventsSet());
+    window.Pump(100);
+    auto codes = StatusCodes();
+    // start, refused, failed, elapsed, retry, start again ... logged in
+    std::vector<intptr_t> head(codes.begin(), codes.begin() + std::min<size_t>(6, codes.size()));
+    EXPECT_EQ(head, (std::vector<intptr_t>{1, 7, 3, 0, 6, 1}));
+    EXPECT_EQ(codes.back(), LOGINSTATUS_LOGGED_IN);
+}
+
+TEST_F(LoginThreadTest, TheLoopStopsWithinItsBoundWhenAsked) {
+    StartDevice("K87R");
+    // The real pauses: 20 s after a refusal.
+    device->SetFaults({{"/Login.cgi", sim::FaultKind::Status, 202, 0}});
+    auto thread = CoreThread::Start("ReLogin_Thread", ReLogin_Thread);
+    for (int i = 0; i < 200; ++i) {
+        window.Pump(25);
+        if (app->w_LoginResult.load() == 102)
+            break;
+    }
+    ASSERT_EQ(app->w_LoginResult.load(), 102);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(thread->End(1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(thread->ExitCode(), 1u);
+    EXPECT_FALSE(StartEventsSet());
+}
+
+TEST_F(LoginThreadTest, AStalledDeviceDoesNotHoldTheLoopPastItsStop) {
+    StartDevice("K87R");
+    device->SetFaults({{"/Login.cgi", sim::FaultKind::Stall, 0, 0}});
+    auto thread = CoreThread::Start("ReLogin_Thread", ReLogin_Thread);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(thread->End(1000)); // the blocked receive is woken
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+namespace {
+
+class LoginObjectTest : public SimDeviceTest {
+  protected:
+    void SetUp() override {
+        previous =
+            platform::SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
+                std::lock_guard<std::mutex> lock(boxLock);
+                boxes.push_back(text);
+                return int(platform::IDOK);
+            });
+    }
+    void TearDown() override {
+        platform::SetMessageBoxHandler(previous);
+        SimDeviceTest::TearDown();
+    }
+    intptr_t RunLogin(const std::string& user, const std::string& password) {
+        Login login;
+        login.m_pOwnerWnd = window.Handle();
+        login.m_strLoginServer = "127.0.0.1";
+        login.m_strLoginUsername = user;
+        login.m_strLoginPassword = password;
+        login.m_strLoginPort = std::to_string(device->Port());
+        EXPECT_TRUE(login.CreateThread());
+        EXPECT_TRUE(window.WaitFor(WM_POSTLOGINRESULT, 10000));
+        login.EndThread();
+        return window.Messages(WM_POSTLOGINRESULT).back().lParam;
+    }
+    std::vector<std::string> Boxes() {
+        std::lock_guard<std::mutex> lock(boxLock);
+        return boxes;
+    }
+    platform::MessageBoxHandler previous;
+    std::mutex boxLock;
+    std::vector<std::string> boxes;
+    MessageRecorder window;
+};
+
+} // namespace
+
+TEST_F(LoginObjectTest, ALoginAnswersItsOwnerWithTheResult) {
+    StartDevice("K32R");
+    SetServerTarget("", 0);
+    app->str_ProductID.Clear();
+    EXPECT_EQ(RunLogin("operator", "1470"), 1);
+    EXPECT_EQ(app->str_ProductID.Get(), "K32R");
+    EXPECT_EQ(app->w_UserLevel.load(), 10);
+    EXPECT_EQ(app->i_LifeTime.load(), 60);
+    EXPECT_EQ(GetServerTarget().webPort, device->Port());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(LoginObjectTest, FailuresAnswerMinusOneWithTheirMessage) {
+    StartDevice("K32R");
+    EXPECT_EQ(RunLogin("admin", ""), -1);
+    EXPECT_EQ(RunLogin("admin", "wrong"), -1);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Username or password is not correct", "Login error !!"}));
+}
+
+TEST_F(LoginThreadTest, ALostStreamTearsDownLogsInAgainAndRebuilds) {
+    StartDevice("K85R");
+    ShortPauses();
+    FakePipelineScope pipeline;
+    const int receivers = PipelineCounters().receivers.load();
+    ExitLoginResource(); // rebuild with the fake video threads
+    ASSERT_TRUE(InitLoginResource());
+    ASSERT_TRUE(SendKernelMessage(Get_Image_TimeOut_Message));
+    std::shared_ptr<CoreThread> relogin;
+    for (int i = 0; i < 400 && !relogin; ++i) {
+        relogin = app->h_ReLoginThread.Get();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ASSERT_TRUE(relogin);
+    ASSERT_TRUE(relogin->WaitFinished(20000));
+    EXPECT_EQ(relogin->ExitCode(), 0u);
+    EXPECT_EQ(main.Count("tool:1:1"), 1); // the connect button shows its disconnected look
+    EXPECT_TRUE(StartEventsSet());
+    EXPECT_TRUE(app->h_GetJpegImageThread); // a new session's threads
+    for (int i = 0; i < 200 && PipelineCounters().receivers.load() < receivers + 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(PipelineCounters().receivers.load(), receivers + 2); // the first session's and the new one's
+    EXPECT_EQ(app->str_ProductID.Get(), "K85R");
+}

@@ -1,5 +1,7 @@
 #include "sim/CommandTable.h"
 
+#include "sim/dvr/DvrCommands.h"
+
 namespace sim {
 
 namespace {
@@ -42,10 +44,10 @@ constexpr CommandRoute kRoutes[] = {
     {"/OV9653Zoom.cgi", RouteKind::Command, HandleCameraZoom, kNormal, true},
     {"/OV9653Rotate.cgi", RouteKind::Command, HandleCameraRotate, kNormal, true},
     {"/ClearLog.cgi", RouteKind::Command, HandleAccept, kSupervisor, true},
-    {"/GetDvrDate.cgi", RouteKind::Command, HandleAccept, kGuest, true},
-    {"/SetDvrDate.cgi", RouteKind::Command, HandleAccept, kSupervisor, true},
-    {"/GetRecordSetting.cgi", RouteKind::Command, HandleAccept, kGuest, true},
-    {"/SetRecordSetting.cgi", RouteKind::Command, HandleAccept, kSupervisor, true},
+    {"/GetDvrDate.cgi", RouteKind::Command, HandleGetDvrDate, kGuest, true},
+    {"/SetDvrDate.cgi", RouteKind::Command, HandleSetDvrDate, kSupervisor, true},
+    {"/GetRecordSetting.cgi", RouteKind::Command, HandleGetRecordSetting, kGuest, true},
+    {"/SetRecordSetting.cgi", RouteKind::Command, HandleSetRecordSetting, kSupervisor, true},
     {"/CancelUPFW.cgi", RouteKind::Command, HandleCancelUpgrade, kSupervisor, true},
     {"/SetBuzzer.cgi", RouteKind::Command, HandleAccept, kSupervisor, true},
     {"/SearchPlayBack.cgi", RouteKind::Command, HandleAccept, kGuest, true},

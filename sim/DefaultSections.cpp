@@ -135,9 +135,17 @@ SectionSet BuildDefaultSections(const ModelProfile& profile, const SimOptions& o
             live[0x164 + ch] = 2;
             live[0x174 + ch] = 2;
         }
+        // Motion detection on channel 1, its top row left out of the area.
+        live[0x134] = 1;
+        live[0x184] = 0xFF;
+        live[0x185] = 0xFF;
         auto& rec = s[kSecDVRREC];
         for (int ch = 0; ch < 16; ++ch)
             rec[0x14 + ch] = 1;
+        // Timer row 1: MON-FRI 09:00 to 18:00; the other rows OFF.
+        rec[0x57] = 8;
+        PutLe16(rec, 0x5e, 0x0900);
+        PutLe16(rec, 0x6c, 0x1200);
     } else {
         // PERI: a camera on port 1 and a PTZ camera on port 2.
         auto& peri = s[kSecPERI];

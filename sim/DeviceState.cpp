@@ -36,6 +36,7 @@ DeviceState::DeviceState(const ModelProfile& profile, const SimOptions& options,
                   static_cast<unsigned char>(profile.productId[2]),
                   static_cast<unsigned char>(profile.productId[3]));
     m_mac = mac;
+    m_dvr.Reset(m_videoMode);
 }
 
 std::array<uint8_t, 6> DeviceState::MacBytes() const {
@@ -94,6 +95,7 @@ void DeviceState::ResetToDefaults() {
     }
     m_retr.store(0);
     m_cameraState.store(0);
+    m_dvr.Reset(m_videoMode);
     DropAllSessions();
 }
 

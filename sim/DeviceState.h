@@ -16,6 +16,7 @@
 #include "sim/DefaultSections.h"
 #include "sim/ModelProfile.h"
 #include "sim/SimOptions.h"
+#include "sim/dvr/DvrSettings.h"
 
 namespace sim {
 
@@ -121,6 +122,8 @@ class DeviceState {
     void SetZoomMode(uint8_t mode);
     void SetRotation(bool horizontal, bool vertical);
     int RebootCount() const { return m_reboots.load(); }
+    // The DVR's clock, date format and recording settings (key=value commands).
+    DvrSettings& Dvr() { return m_dvr; }
 
     // Chunked firmware upload ("/UpgradeFW.cgi"): the status to reply.
     enum class ChunkStep { Start, Middle, Finished };
@@ -159,6 +162,7 @@ class DeviceState {
         uint32_t checksum = kFnvStart;
     } m_upload;
     std::vector<FirmwarePart> m_firmwareParts;
+    DvrSettings m_dvr;
 };
 
 std::string NewSessionId();

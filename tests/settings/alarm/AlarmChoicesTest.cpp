@@ -1,7 +1,7 @@
 // The Alarm page's duration lists, method boxes and video source bits.
 #include <gtest/gtest.h>
 
-#include "settings/alarm/AlarmPageValues.h"
+#include "settings/alarm/AlarmChoices.h"
 
 TEST(AlarmDurations, ListsByModelAndUnlistedValues) {
     EXPECT_EQ(AlarmDurationListOf("K32R"), AlarmDurationList::Server);

@@ -1,4 +1,4 @@
-#include "settings/alarm/AlarmPageValues.h"
+#include "settings/alarm/AlarmChoices.h"
 
 #include "core/session/DeviceModel.h"
 

@@ -73,7 +73,11 @@ std::string FormatLogLine(const RequestRecord& r) {
         if (i)
             line += ",";
         const auto& [name, value] = r.params[i];
-        line += "[" + JsonString(name) + "," + JsonString(IsSecretParam(name) ? kRedacted : value) + "]";
+        line += '[';
+        line += JsonString(name);
+        line += ',';
+        line += JsonString(IsSecretParam(name) ? kRedacted : value);
+        line += ']';
     }
     line += "],\"headers\":[";
     for (size_t i = 0; i < r.headerLines.size(); ++i) {

@@ -13,19 +13,6 @@ CAlarmRecord::~CAlarmRecord() {
     ExitThread();
 }
 
-BOOL CAlarmRecord::CreateResource() {
-    m_Handoff.Reset();
-    m_hStartEvent.Reset();
-    m_hStopEvent.Reset();
-    m_hDoneEvent.Reset();
-    return TRUE;
-}
-
-BOOL CAlarmRecord::ReleaseResource() {
-    m_Handoff.Reset();
-    return TRUE;
-}
-
 BOOL CAlarmRecord::CreateThread(BYTE /*videoFormat*/, std::shared_ptr<platform::Event> endEvent) {
     ExitThread();
     m_fRecording = FALSE;
@@ -35,19 +22,8 @@ BOOL CAlarmRecord::CreateThread(BYTE /*videoFormat*/, std::shared_ptr<platform::
     m_byFreshFileMarker = 0xFF;
     if (m_env && m_env->clearAlarmIndication)
         m_env->clearAlarmIndication();
-    m_endEvent = std::move(endEvent);
-    m_hThreadStop.Reset();
-    m_hThread = std::make_unique<platform::WorkerThread>("Alarm_Record_Thread",
-                                                         [this] { ThreadBody(&m_hThreadStop); });
-    return TRUE;
-}
-
-BOOL CAlarmRecord::ExitThread() {
-    if (m_hThread) {
-        m_hThreadStop.Set();
-        m_hThread->Stop(10);
-        m_hThread.reset();
-    }
+    StartThread("Alarm_Record_Thread", std::move(endEvent),
+                [this](platform::Event* stop) { ThreadBody(stop); });
     return TRUE;
 }
 

@@ -23,34 +23,10 @@ CUserRecord::~CUserRecord() {
     ExitThread();
 }
 
-BOOL CUserRecord::CreateResource() {
-    m_Handoff.Reset();
-    m_hStartEvent.Reset();
-    m_hStopEvent.Reset();
-    m_hDoneEvent.Reset();
-    return TRUE;
-}
-
-BOOL CUserRecord::ReleaseResource() {
-    m_Handoff.Reset();
-    return TRUE;
-}
-
 BOOL CUserRecord::CreateThread(BYTE, std::shared_ptr<platform::Event> endEvent) {
     ExitThread();
-    m_endEvent = std::move(endEvent);
-    m_hThreadStop.Reset();
-    m_hThread = std::make_unique<platform::WorkerThread>("Jpeg_User_Record_Thread",
-                                                         [this] { ThreadBody(&m_hThreadStop); });
-    return TRUE;
-}
-
-BOOL CUserRecord::ExitThread() {
-    if (m_hThread) {
-        m_hThreadStop.Set();
-        m_hThread->Stop(10);
-        m_hThread.reset();
-    }
+    StartThread("Jpeg_User_Record_Thread", std::move(endEvent),
+                [this](platform::Event* stop) { ThreadBody(stop); });
     return TRUE;
 }
 

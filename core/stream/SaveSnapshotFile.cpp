@@ -19,7 +19,12 @@ constexpr int kSnapshotQuality = 75;
 // Creates the file only when no file of that name exists; tries "_1", "_2"...
 int CreateUniqueFile(const std::string& stem, const std::string& ext, std::string* path) {
     for (int k = 0; k < 1000; ++k) {
-        std::string p = stem + (k == 0 ? std::string() : "_" + std::to_string(k)) + ext;
+        std::string p = stem;
+        if (k != 0) {
+            p += '_';
+            p += std::to_string(k);
+        }
+        p += ext;
         int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             *path = p;

@@ -106,20 +106,4 @@ LinkedDeviceList FakeMainWindow::LastDevices() const {
     return m_devices;
 }
 
-SystemObjectScope::SystemObjectScope() {
-    EnsureCoreApp();
-    NewSystemObject();
-    AllocateSystemBuffer();
-    InitialSemaphore();
-}
-
-SystemObjectScope::~SystemObjectScope() {
-    ExitLoginResource();
-    ExitProcessResource();
-    FreeSystemBuffer();
-    ReleaseSemaphoreResource();
-    DeleteSystemObject();
-    ClearSessionID();
-}
-
 } // namespace coretest

@@ -16,6 +16,7 @@
 #include "core/session/MainWindowInterface.h"
 #include "core/session/SystemObject.h"
 #include "platform/WindowMessage.h"
+#include "support/CoreSession.h"
 
 namespace coretest {
 
@@ -76,11 +77,11 @@ class FakeMainWindow : public MainWindowInterface {
 };
 
 // A system object with buffers and hand-off semaphores for one test.
-class SystemObjectScope {
-  public:
-    SystemObjectScope();
-    ~SystemObjectScope();
-    App_Struct* operator->() const { return g_lpApp; }
+struct CoreAppReady {
+    CoreAppReady() { EnsureCoreApp(); }
 };
+
+// The core application first, then the system object.
+class SystemObjectScope : private CoreAppReady, public testsupport::SystemObjectScope {};
 
 } // namespace coretest

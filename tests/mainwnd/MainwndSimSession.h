@@ -17,27 +17,12 @@
 #include "core/session/SessionGlobals.h"
 #include "core/session/SystemObject.h"
 #include "sim/DeviceSimulator.h"
+#include "support/CoreSession.h"
 #include "support/SimulatedDevice.h"
 
 namespace mainwndtest {
 
-class SystemObjectScope {
-  public:
-    SystemObjectScope() {
-        NewSystemObject();
-        AllocateSystemBuffer();
-        InitialSemaphore();
-    }
-    ~SystemObjectScope() {
-        ExitLoginResource();
-        ExitProcessResource();
-        FreeSystemBuffer();
-        ReleaseSemaphoreResource();
-        DeleteSystemObject();
-        ClearSessionID();
-    }
-    App_Struct* operator->() const { return g_lpApp; }
-};
+using testsupport::SystemObjectScope;
 
 class SimSessionTest : public ::testing::Test {
   protected:
@@ -49,16 +34,7 @@ class SimSessionTest : public ::testing::Test {
         app->str_FWVersion = device->State().Firmware();
     }
     void LogIn() {
-        CCGIRequest r(CGI_LOGIN);
-        r.AddParameter("Username", "admin");
-        r.AddParameter("Password", "1234");
-        BYTE reply[1024] = {};
-        DWORD length = sizeof reply;
-        ASSERT_TRUE(QuiloSendCommand(0, r.GetBuffer(), r.GetLength(), nullptr, 0, nullptr, 0, reply, &length,
-                                     15, 15, 0));
-        LoginReply parsed = ParseLoginReply(std::string_view(reinterpret_cast<const char*>(reply), length));
-        ASSERT_TRUE(parsed.sessionId);
-        StoreLoginReply(parsed);
+        ASSERT_FALSE(testsupport::LogInWithSender().empty());
         device->ClearRequests();
     }
     void TearDown() override {

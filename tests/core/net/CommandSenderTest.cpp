@@ -12,6 +12,7 @@
 #include "core/net/HttpExchange.h"
 #include "core/net/QuiloSendCommand.h"
 #include "core/net/ReplyKeys.h"
+#include "support/CoreSession.h"
 #include "core/session/LoginReply.h"
 
 using namespace coretest;
@@ -24,19 +25,7 @@ const char* kAgent =
 class CommandSenderTest : public SimDeviceTest {
   protected:
     // Logs in with the sender itself; the session id then travels as Cookie.
-    std::string LogIn() {
-        CCGIRequest r(CGI_LOGIN);
-        r.AddParameter("Username", "admin");
-        r.AddParameter("Password", "1234");
-        BYTE reply[1024] = {};
-        DWORD length = sizeof reply;
-        EXPECT_TRUE(QuiloSendCommand(0, r.GetBuffer(), r.GetLength(), nullptr, 0, nullptr, 0, reply, &length,
-                                     15, 15, 0));
-        LoginReply parsed = ParseLoginReply(ReplyText(reply, length));
-        EXPECT_TRUE(parsed.sessionId);
-        StoreLoginReply(parsed);
-        return GetSessionID();
-    }
+    std::string LogIn() { return testsupport::LogInWithSender(); }
     BOOL Send(const CCGIRequest& r, CommandStatus_Struct* status, BYTE* buffer, DWORD* length) {
         return QuiloSendCommand(r.CommandID(), r.GetBuffer(), r.GetLength(), nullptr, 0, status,
                                 status ? sizeof *status : 0, buffer, length, 15, 15, 0);

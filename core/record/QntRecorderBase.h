@@ -1,0 +1,49 @@
+// What the manual and the alarm recorder share: the ".qnt" writer, the frame
+// hand-off from the feeder, the start/stop/done events and the recorder
+// thread with its stop event.
+#pragma once
+
+#include "core/record/QntRecordWriter.h"
+#include "core/record/RecorderEnvironment.h"
+#include "core/stream/FrameHandoff.h"
+#include "platform/WorkerThread.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QntRecorderBase {
+  public:
+    QntRecorderBase() = default;
+    QntRecorderBase(const QntRecorderBase&) = delete;
+    QntRecorderBase& operator=(const QntRecorderBase&) = delete;
+
+    void SetEnvironment(RecorderEnvironment* env) { m_env = env; }
+
+    BOOL AllocateBuffer() { return TRUE; } // the writer owns its index for its whole life
+    BOOL FreeBuffer() { return TRUE; }
+    BOOL CreateResource();
+    BOOL ReleaseResource();
+    BOOL ExitThread();
+
+    std::atomic<BYTE> m_byFreshFileMarker{0xFF};
+    QntRecordWriter m_Writer;
+    std::unique_ptr<platform::WorkerThread> m_hThread;
+    platform::Event m_hThreadStop{true, false}; // ends the thread (its every wait watches it)
+    FrameHandoff m_Handoff;
+    platform::Event m_hStartEvent{false, false};
+    platform::Event m_hStopEvent{false, false};
+    platform::Event m_hDoneEvent{false, false};
+
+  protected:
+    ~QntRecorderBase() = default;
+    // Starts the recorder thread running body(stop event); the session's end
+    // event is kept for the body's waits.
+    void StartThread(const char* name, std::shared_ptr<platform::Event> endEvent,
+                     std::function<void(platform::Event*)> body);
+
+    RecorderEnvironment* m_env = nullptr;
+    std::shared_ptr<platform::Event> m_endEvent;
+    std::string m_folder;
+};

@@ -7,6 +7,8 @@
 #include <turbojpeg.h>
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,8 +18,30 @@ namespace {
 
 constexpr int kSnapshotQuality = 75;
 
-// Creates the file only when no file of that name exists; tries "_1", "_2"...
-int CreateUniqueFile(const std::string& stem, const std::string& ext, std::string* path) {
+// Writes the whole snapshot to a hidden temporary file in the destination
+// folder; the caller then gives it its final name. A reader of the folder (an
+// image viewer watching it) never sees a half-written picture.
+bool WriteTemporaryFile(const std::string& folder, const std::string& bytes, std::string* tempPath) {
+    std::string pattern = folder + ".snapshot-XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::fchmod(fd, 0644);
+    bool ok = WriteAll(fd, reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
+    if (::close(fd) != 0)
+        ok = false;
+    if (!ok) {
+        ::unlink(pattern.c_str()); // never leave a half-written snapshot behind
+        return false;
+    }
+    *tempPath = pattern;
+    return true;
+}
+
+// Moves the finished file to its final name only where no file of that name
+// exists (one that appeared meanwhile is never replaced); tries "_1", "_2"...
+bool RenameToUniqueName(const std::string& tempPath, const std::string& stem, const std::string& ext,
+                        std::string* path) {
     for (int k = 0; k < 1000; ++k) {
         std::string p = stem;
         if (k != 0) {
@@ -25,24 +49,23 @@ int CreateUniqueFile(const std::string& stem, const std::string& ext, std::strin
             p += std::to_string(k);
         }
         p += ext;
-        int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
+        int rc = ::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, p.c_str(), RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without the no-replace rename: a hard link is
+            // just as exclusive.
+            rc = ::link(tempPath.c_str(), p.c_str());
+            if (rc == 0)
+                ::unlink(tempPath.c_str());
+        }
+        if (rc == 0) {
             *path = p;
-            return fd;
+            return true;
         }
         if (errno != EEXIST)
-            return -1;
+            break;
     }
-    return -1;
-}
-
-bool WriteAllAndClose(int fd, const BYTE* data, size_t size, const std::string& path) {
-    bool ok = WriteAll(fd, data, size);
-    if (::close(fd) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(path.c_str()); // never leave a half-written snapshot behind
-    return ok;
+    ::unlink(tempPath.c_str());
+    return false;
 }
 
 } // namespace
@@ -94,11 +117,11 @@ BOOL SaveSnapshotFile(std::string& folder, const BYTE* picture, int width, int h
         bytes = BuildBmpFile(picture, width, height);
     }
 
-    std::string path;
-    const int fd = CreateUniqueFile(stem, jpeg ? ".jpg" : ".bmp", &path);
-    if (fd < 0)
+    std::string tempPath;
+    if (!WriteTemporaryFile(folder, bytes, &tempPath))
         return FALSE;
-    if (!WriteAllAndClose(fd, reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), path))
+    std::string path;
+    if (!RenameToUniqueName(tempPath, stem, jpeg ? ".jpg" : ".bmp", &path))
         return FALSE;
     if (savedPath)
         *savedPath = path;

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -135,11 +138,55 @@ TEST(SaveSnapshotFile, BmpRowsArePaddedToFourBytes) {
     EXPECT_EQ(QFileInfo(QString::fromStdString(path)).size(), qint64(bmp.size()));
 }
 
+// An image viewer watching the snapshot folder opens every picture the moment
+// its name appears: each one it finds must already be whole, and no file is
+// left behind but the pictures themselves.
+TEST(SaveSnapshotFile, APictureAppearsUnderItsNameOnlyWhenComplete) {
+    testsupport::TempProgramFolder home;
+    const int w = 640, h = 480;
+    std::vector<BYTE> picture(size_t(w) * h * 3, 0x40);
+    const qint64 whole = qint64(BuildBmpFile(picture.data(), w, h).size());
+    constexpr int kPictures = 40;
+    std::atomic<bool> done{false};
+    std::vector<std::string> saved;
+    std::thread writer([&] {
+        std::string folder = home.Path();
+        for (int i = 0; i < kPictures; ++i) {
+            std::string path;
+            if (SaveSnapshotFile(folder, picture.data(), w, h, FALSE, &path))
+                saved.push_back(path);
+        }
+        done = true;
+    });
+    const QDir dir(QString::fromStdString(home.Path()));
+    int looks = 0, short_ = 0;
+    while (!done.load()) {
+        for (const QString& name : dir.entryList({"*.bmp"}, QDir::Files)) {
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            ++looks;
+            if (f.readAll().size() != whole)
+                ++short_;
+        }
+    }
+    writer.join();
+    EXPECT_EQ(short_, 0) << "of " << looks << " looks";
+    EXPECT_EQ(saved.size(), size_t(kPictures));
+    // Every picture kept its own name, and no temporary file stayed behind.
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden).size(), kPictures);
+}
+
 TEST(SaveSnapshotFile, MissingFolderFails) {
     std::vector<BYTE> picture(16 * 16 * 3);
     std::string folder = "/nonexistent-folder-for-snapshots";
     EXPECT_FALSE(SaveSnapshotFile(folder, picture.data(), 16, 16, TRUE));
     EXPECT_FALSE(SaveSnapshotFile(folder, picture.data(), 16, 16, FALSE));
+
+    testsupport::TempProgramFolder home;
+    std::string file = home.Write("not-a-folder", "x");
+    EXPECT_FALSE(SaveSnapshotFile(file, picture.data(), 16, 16, TRUE));
+    EXPECT_EQ(QDir(QString::fromStdString(home.Path())).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "mainwnd/CAlarmSoundPlayer.h"
 
+#include <atomic>
 #include <memory>
 
 #include "core/config/SettingKeys.h"
@@ -17,6 +18,12 @@ constexpr unsigned kLoadFailedTextId = 4096;
 // thread is traced and still joined.
 constexpr uint32_t kThreadEndMs = 10;
 
+// The sound could not be loaded for the alarm that is on: its message was
+// shown and is not shown again until the alarm has ended. (Every header of
+// the alarm asks for the sound again; the box's own loop may bring the next
+// request while it is open.)
+std::atomic<bool> g_loadFailedThisAlarm{false};
+
 void EndPlaybackThread(App_Struct& app) {
     EndThread(app.h_PlayAudioWavThread, kThreadEndMs);
 }
@@ -26,6 +33,7 @@ void EndPlaybackThread(App_Struct& app) {
 intptr_t CAlarmSoundPlayer::OnPostAlarmAudio(App_Struct& app, intptr_t lParam, const std::string& device) {
     if (lParam == kStopCode) {
         app.f_AlarmSoundPlaying = FALSE;
+        g_loadFailedThisAlarm = false;
         if (app.f_AlarmSoundOn.exchange(FALSE))
             SetEvent(app.h_StopAlarmWaveEvent);
         EndPlaybackThread(app);
@@ -35,9 +43,11 @@ intptr_t CAlarmSoundPlayer::OnPostAlarmAudio(App_Struct& app, intptr_t lParam, c
         return 0;
     SetEvent(app.h_StopAlarmWaveEvent);
     if (!app.m_AlarmWave.LoadWaveFile(app.CSettingINI.m_strTriggerWavPath)) {
-        platform::ShowMessageId(kLoadFailedTextId);
+        if (!g_loadFailedThisAlarm.exchange(true))
+            platform::ShowMessageId(kLoadFailedTextId);
         return -1;
     }
+    g_loadFailedThisAlarm = false;
     std::shared_ptr<WavePlay_Struct> block = app.m_AlarmWave.m_lpWavePlay;
     if (!block)
         return -1;

@@ -20,7 +20,8 @@ class CAlarmSoundPlayer {
     static constexpr const char kDefaultDevice[] = "default";
 
     // `CLumarcDlg::OnPostAlarmAudio`: 0 when started, stopped or ignored; -1 when
-    // the sound cannot be loaded (message 4096 shown) or the thread not started.
+    // the sound cannot be loaded (message 4096 shown, once until the alarm has
+    // ended) or the thread not started.
     // Runs on the interface thread.
     static intptr_t OnPostAlarmAudio(App_Struct& app, intptr_t lParam, const std::string& device);
     // A left click in the window while the sound is on: stop it, keep the

@@ -12,6 +12,7 @@
 #include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/MainWindowAdapter.h"
 #include "mainwnd/remote/Rs485Command.h"
+#include "platform/ui/MessageBoxUi.h"
 
 CLumarcDlg::CLumarcDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -104,6 +105,9 @@ bool CLumarcDlg::event(QEvent* e) {
 
 void CLumarcDlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Message boxes open on top of the main window, where the operator sees
+    // them, never behind it.
+    platform::SetMessageBoxParent(this);
     // Clicks on any of the window's buttons reach the alarm-sound silencing too.
     qApp->installEventFilter(this);
 }

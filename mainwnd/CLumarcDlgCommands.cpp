@@ -28,6 +28,7 @@
 #include "mainwnd/StreamCommands.h"
 #include "mainwnd/remote/CImageAdjustDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/MessageBoxUi.h"
 
 namespace {
 
@@ -494,6 +495,7 @@ BOOL CLumarcDlg::DestroyWindow() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     qApp->removeEventFilter(this);
+    platform::SetMessageBoxParent(nullptr);
     done(QDialog::Accepted);
     return TRUE;
 }

@@ -5,7 +5,17 @@
 #include <cstring>
 #include <vector>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <chrono>
+
 #include "core/session/App_Struct.h"
+#include "core/session/WindowMessages.h"
+#include "mainwnd/CLumarcDlg.h"
+#include "platform/WindowMessage.h"
+#include "platform/ui/MessageBoxUi.h"
 #include "mainwnd/MainwndSimSession.h"
 #include "platform/MessageBox.h"
 #include "support/MessageBoxRecorder.h"
@@ -111,10 +121,76 @@ TEST_F(AlarmSoundPlayerTest, NoSoundFileShowsTheMessageAndStaysSilent) {
     EXPECT_FALSE(app->f_AlarmSoundPlaying.load());
     EXPECT_FALSE(app->h_PlayAudioWavThread);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Load alarm audio file is failed"});
-    // The next alarm tries again.
+    // Every header of the same alarm asks again: the operator is told once.
+    EXPECT_EQ(Start(), -1);
+    EXPECT_EQ(Start(), -1);
+    EXPECT_EQ(Messages().size(), 1u);
+    // The alarm ends; the next one is told again, and a file that appeared meanwhile plays.
+    EXPECT_EQ(Stop(), 0);
+    EXPECT_EQ(Start(), -1);
+    EXPECT_EQ(Messages().size(), 2u);
     home.Write("none.wav", WaveFile(800));
     EXPECT_EQ(Start(), 0);
     EXPECT_TRUE(app->f_AlarmSoundPlaying.load());
+}
+
+// The real box, as the program shows it: on top of the main window, once for
+// an alarm whose headers keep asking while it is open, and the window still
+// closes on its close command once the operator has dismissed it.
+TEST(AlarmSoundMessage, OpensOnTopOfTheMainWindowOnceAndClosingStillWorks) {
+    testsupport::TempProgramFolder home; // no "alarm.wav"
+    mainwndtest::SystemObjectScope app;
+    app->CSettingINI.m_strTriggerWavPath = home.File("none.wav");
+    const platform::MessageBoxHandler previous = platform::SetMessageBoxHandler({});
+    platform::InstallWidgetMessageBoxes();
+    {
+        CLumarcDlg dlg;
+        dlg.m_strSoundDevice = "null";
+        const platform::WindowHandle handle = platform::RegisterWindow(&dlg);
+        app->h_MainDialogHandle = handle;
+        dlg.resize(722, 608);
+        dlg.show();
+
+        std::vector<QString> texts;
+        std::vector<bool> onTop;
+        QTimer operatorLooks;
+        QObject::connect(&operatorLooks, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->property("seen").toBool())
+                return;
+            box->setProperty("seen", true);
+            texts.push_back(box->text());
+            onTop.push_back(box->parentWidget() == &dlg);
+            if (texts.size() == 1) {
+                // More headers of the same alarm arrive while the box is open.
+                platform::PostMessage(handle, WM_POSTALARMAUDIO, 0, 0);
+                platform::PostMessage(handle, WM_POSTALARMAUDIO, 0, 0);
+                QTimer::singleShot(50, box, [box] { box->accept(); });
+            } else {
+                box->accept();
+            }
+        });
+        operatorLooks.start(10);
+        platform::PostMessage(handle, WM_POSTALARMAUDIO, 0, 0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until && (texts.empty() || QApplication::activeModalWidget() != nullptr))
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (int i = 0; i < 20; ++i) // the posted requests of the same alarm are served
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0], QStringLiteral("Load alarm audio file is failed"));
+        EXPECT_TRUE(onTop[0]);
+        EXPECT_FALSE(app->f_AlarmSoundPlaying.load());
+
+        // The close button of the title bar.
+        dlg.OnCommand(8202);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+        operatorLooks.stop();
+        platform::UnregisterWindow(handle);
+        app->h_MainDialogHandle = 0;
+    }
+    platform::SetMessageBoxHandler(previous);
 }
 
 TEST_F(AlarmSoundPlayerTest, NoSoundDeviceEndsThePlaybackButKeepsTheStateUntilTheStop) {

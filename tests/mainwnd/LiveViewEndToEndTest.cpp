@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 #include <chrono>
 #include <functional>
@@ -53,31 +54,6 @@ class WindowAdapter : public MainWindowInterface {
   private:
     CLumarcDlg& m_dlg;
 };
-
-std::string WaveFile(size_t dataBytes) {
-    std::string w = "RIFF";
-    auto u32 = [&w](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            w += char((v >> (8 * i)) & 0xFF);
-    };
-    auto u16 = [&w](uint16_t v) {
-        w += char(v & 0xFF);
-        w += char(v >> 8);
-    };
-    u32(uint32_t(36 + dataBytes));
-    w += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(8000);
-    u16(1);
-    u16(8);
-    w += "data";
-    u32(uint32_t(dataBytes));
-    w.append(dataBytes, char(0x80));
-    return w;
-}
 
 bool Near(QRgb p, const uint8_t* c) {
     return std::abs(qRed(p) - c[0]) <= 12 && std::abs(qGreen(p) - c[1]) <= 12 &&
@@ -136,7 +112,8 @@ void CloseSession(sim::DeviceSimulator& device) {
 
 TEST(LiveViewEndToEnd, PicturesCommandsAlarmSoundAndClose) {
     testsupport::TempProgramFolder home;
-    home.Write("alarm.wav", WaveFile(4000));
+    // The program folder holds the alarm sound the build ships.
+    ASSERT_TRUE(QFile::copy(QUENNET_BIN_DIR "/alarm.wav", QString::fromStdString(home.File("alarm.wav"))));
     auto previousBox =
         platform::SetMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
             ADD_FAILURE() << "message box: " << text;
@@ -176,9 +153,13 @@ TEST(LiveViewEndToEnd, PicturesCommandsAlarmSoundAndClose) {
         SetEvent(app->h_StartToGetJpegImageEvent);
 
         bool soundStarted = false, soundStoppedAfterStart = false;
+        std::shared_ptr<CoreThread> player;
         auto watchSound = [&] {
-            if (app->f_AlarmSoundPlaying.load() && app->h_PlayAudioWavThread)
+            if (app->f_AlarmSoundPlaying.load() && app->h_PlayAudioWavThread) {
                 soundStarted = true;
+                if (!player)
+                    player = app->h_PlayAudioWavThread.Get();
+            }
             if (soundStarted && !app->f_AlarmSoundPlaying.load())
                 soundStoppedAfterStart = true;
         };
@@ -226,6 +207,13 @@ TEST(LiveViewEndToEnd, PicturesCommandsAlarmSoundAndClose) {
         EXPECT_TRUE(PumpUntil([&] { return soundStoppedAfterStart; }, 8000, watchSound));
         EXPECT_TRUE(soundStarted);
         EXPECT_FALSE(app->h_PlayAudioWavThread);
+        // The shipped sound opened ALSA's "null" device and played until the stop.
+        ASSERT_TRUE(player);
+        EXPECT_TRUE(player->WaitFinished(5000));
+        EXPECT_EQ(player->ExitCode(), 0u);
+        ASSERT_TRUE(app->m_AlarmWave.m_lpWavePlay);
+        EXPECT_EQ(app->m_AlarmWave.m_lpWavePlay->wfx.wFormatTag, 1); // PCM
+        EXPECT_GE(app->m_AlarmWave.m_lpWavePlay->dwSize, 8000u);
 
         // Closing ends the session and writes "Setting.ini".
         EXPECT_TRUE(dlg.DestroyWindow());

@@ -55,6 +55,8 @@ CommandReply HandleCameraRotate(CommandContext& ctx);
 CommandReply HandleUpgradeFw(CommandContext& ctx);
 CommandReply HandleCancelUpgrade(CommandContext& ctx);
 CommandReply HandleGetVersion(CommandContext& ctx);
+// Clock: the operator's date and time, or the SNTP server and zone.
+CommandReply HandleSyncTime(CommandContext& ctx);
 // Paths the device knows but the simulator does not model yet: 200, empty body.
 CommandReply HandleAccept(CommandContext& ctx);
 

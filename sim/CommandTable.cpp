@@ -34,7 +34,7 @@ constexpr CommandRoute kRoutes[] = {
     {"/PTZReset.cgi", RouteKind::Command, HandlePtzReset, kNormal, true},
     {"/GetColor.cgi", RouteKind::Command, HandleGetColor, kGuest, true},
     {"/SetColor.cgi", RouteKind::Command, HandleSetColor, kHigh, true},
-    {"/SyncTime.cgi", RouteKind::Command, HandleAccept, kSupervisor, true},
+    {"/SyncTime.cgi", RouteKind::Command, HandleSyncTime, kSupervisor, true},
     {"/GetSearchList.cgi", RouteKind::Command, HandleAccept, kGuest, true},
     {"/GetVersion.cgi", RouteKind::Command, HandleGetVersion, kGuest, true},
     {"/CancelNB.cgi", RouteKind::Command, HandleAccept, kGuest, true},

@@ -326,4 +326,14 @@ std::vector<FirmwarePart> DeviceState::FirmwareParts() {
     return m_firmwareParts;
 }
 
+void DeviceState::SetTimeSync(const TimeSyncRecord& sync) {
+    std::lock_guard lock(m_mutex);
+    m_timeSync = sync;
+}
+
+std::optional<TimeSyncRecord> DeviceState::LastTimeSync() {
+    std::lock_guard lock(m_mutex);
+    return m_timeSync;
+}
+
 } // namespace sim

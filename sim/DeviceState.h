@@ -17,6 +17,7 @@
 #include "sim/ModelProfile.h"
 #include "sim/SimOptions.h"
 #include "sim/dvr/DvrSettings.h"
+#include "sim/timesync/TimeSync.h"
 
 namespace sim {
 
@@ -124,6 +125,9 @@ class DeviceState {
     int RebootCount() const { return m_reboots.load(); }
     // The DVR's clock, date format and recording settings (key=value commands).
     DvrSettings& Dvr() { return m_dvr; }
+    // The last "/SyncTime.cgi" the device took.
+    void SetTimeSync(const TimeSyncRecord& sync);
+    std::optional<TimeSyncRecord> LastTimeSync();
 
     // Chunked firmware upload ("/UpgradeFW.cgi"): the status to reply.
     enum class ChunkStep { Start, Middle, Finished };
@@ -163,6 +167,7 @@ class DeviceState {
     } m_upload;
     std::vector<FirmwarePart> m_firmwareParts;
     DvrSettings m_dvr;
+    std::optional<TimeSyncRecord> m_timeSync;
 };
 
 std::string NewSessionId();

@@ -4,11 +4,17 @@
 #include "app/CLumarcApp.h"
 #include "app/LoginDialogWindow.h"
 #include "app/MainViewWindow.h"
+#include "mainwnd/remote/CKeyPanel.h"
 #include "platform/ui/MessageBoxUi.h"
+#include "settings/search/CPlaybackSearchDialog.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     platform::InstallWidgetMessageBoxes();
+    CKeyPanel::SetPlaybackSearchRunner([] {
+        CPlaybackSearchDialog dialog;
+        return dialog.exec();
+    });
     StartupWindows windows;
     windows.createLoginWindow = [] { return std::make_unique<LoginDialogWindow>(); };
     windows.createMainWindow = [] { return std::make_unique<MainViewWindow>(); };

@@ -57,6 +57,12 @@ CommandReply HandleCancelUpgrade(CommandContext& ctx);
 CommandReply HandleGetVersion(CommandContext& ctx);
 // Clock: the operator's date and time, or the SNTP server and zone.
 CommandReply HandleSyncTime(CommandContext& ctx);
+// Event log, disks, recording search list and playback search.
+CommandReply HandleGetLog(CommandContext& ctx);
+CommandReply HandleClearLog(CommandContext& ctx);
+CommandReply HandleGetDvrHdd(CommandContext& ctx);
+CommandReply HandleGetSearchList(CommandContext& ctx);
+CommandReply HandleSearchPlayBack(CommandContext& ctx);
 // Paths the device knows but the simulator does not model yet: 200, empty body.
 CommandReply HandleAccept(CommandContext& ctx);
 

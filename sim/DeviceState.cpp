@@ -29,7 +29,11 @@ DeviceState::DeviceState(const ModelProfile& profile, const SimOptions& options,
     : m_profile(profile), m_options(options), m_startPort(webPort),
       m_firmware(options.firmware.empty() ? profile.firmware : options.firmware),
       m_videoMode(options.videoMode), m_idle(std::max(1, options.sessionIdleSeconds)),
-      m_sections(BuildDefaultSections(profile, options, webPort)) {
+      m_sections(BuildDefaultSections(profile, options, webPort)), m_eventLog(profile, options.logEntries),
+      m_recordingIndex(profile, options.disks) {
+    for (int disk : options.emptyDisks)
+        m_recordingIndex.EmptyDisk(disk);
+    m_recordingIndex.SetPageSize(options.searchPageSize);
     // A fixed MAC per model: 00 50 C2 then the product id's last three characters.
     char mac[13];
     std::snprintf(mac, sizeof mac, "0050C2%02X%02X%02X", static_cast<unsigned char>(profile.productId[1]),

@@ -18,6 +18,8 @@
 #include "sim/SimOptions.h"
 #include "sim/dvr/DvrSettings.h"
 #include "sim/timesync/TimeSync.h"
+#include "sim/search/EventLog.h"
+#include "sim/search/RecordingIndex.h"
 
 namespace sim {
 
@@ -138,6 +140,10 @@ class DeviceState {
     std::vector<FirmwarePart> FirmwareParts();
     int FirmwareCancels() const { return m_firmwareCancels.load(); }
 
+    // The event log, and a DVR's disks and recording index.
+    EventLog& Log() { return m_eventLog; }
+    RecordingIndex& Recordings() { return m_recordingIndex; }
+
   private:
     void ExpireLocked();
     std::vector<uint8_t> OnlineLocked() const;
@@ -168,6 +174,8 @@ class DeviceState {
     std::vector<FirmwarePart> m_firmwareParts;
     DvrSettings m_dvr;
     std::optional<TimeSyncRecord> m_timeSync;
+    EventLog m_eventLog;
+    RecordingIndex m_recordingIndex;
 };
 
 std::string NewSessionId();

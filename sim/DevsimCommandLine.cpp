@@ -4,6 +4,8 @@
 
 #include "sim/FaultPlan.h"
 #include "sim/ModelProfile.h"
+#include "sim/search/EventLog.h"
+#include "sim/search/RecordingIndex.h"
 
 namespace sim {
 
@@ -12,6 +14,25 @@ namespace {
 bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
     const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= lo && out <= hi;
+}
+
+// "0,1,5" or "none".
+bool ParseDiskList(const std::string& text, std::vector<int>& disks) {
+    disks.clear();
+    if (text == "none")
+        return true;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        long long d = 0;
+        if (!ParseInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), 0, 255,
+                      d))
+            return false;
+        disks.push_back(static_cast<int>(d));
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
 }
 
 } // namespace
@@ -66,6 +87,11 @@ std::string DevsimHelpText() {
            "split.\n"
            "                            Stream (at FRAME): junk, app0, split, oversize, sizechange, stall, "
            "close.\n"
+           "                            A command fault with @N bends only the N-th request of its path.\n"
+           "  --log-entries N           entries in the event log, 0 to 100000 (default 420)\n"
+           "  --disks LIST              a DVR's disk numbers 0 to 255, comma-separated, or none (default 0,1,5)\n"
+           "  --empty-disk N            a disk that holds no recordings (repeatable)\n"
+           "  --search-page N           records in one search-list reply, 1 to 127 (default 100)\n"
            "  --discovery-port N        UDP port of discovery (default 7777; answers go to port 3332)\n"
            "  --no-discovery            do not answer discovery\n"
            "  --log FILE                request log, one JSON line per request (secrets redacted)\n"
@@ -189,6 +215,37 @@ DevsimCommandLine ParseDevsimCommandLine(const std::vector<std::string>& args) {
                 return cl;
             }
             cl.options.faults.push_back(*f);
+        } else if (a == "--log-entries") {
+            if (!value(v))
+                return cl;
+            if (!ParseInt(v, 0, kMaxLogEntries, n)) {
+                cl.error = "--log-entries: 0 to 100000";
+                return cl;
+            }
+            cl.options.logEntries = static_cast<int>(n);
+        } else if (a == "--disks") {
+            if (!value(v))
+                return cl;
+            if (!ParseDiskList(v, cl.options.disks)) {
+                cl.error = "--disks: disk numbers 0 to 255, comma-separated, or none";
+                return cl;
+            }
+        } else if (a == "--empty-disk") {
+            if (!value(v))
+                return cl;
+            if (!ParseInt(v, 0, 255, n)) {
+                cl.error = "--empty-disk: a disk number 0 to 255";
+                return cl;
+            }
+            cl.options.emptyDisks.push_back(static_cast<int>(n));
+        } else if (a == "--search-page") {
+            if (!value(v))
+                return cl;
+            if (!ParseInt(v, 1, kMaxSearchPage, n)) {
+                cl.error = "--search-page: 1 to 127";
+                return cl;
+            }
+            cl.options.searchPageSize = static_cast<int>(n);
         } else if (a == "--log") {
             if (!value(cl.options.logPath))
                 return cl;

@@ -39,6 +39,7 @@ bool ParseNumber(std::string_view s, long long& out) {
 void FaultPlan::Set(std::vector<FaultSpec> faults) {
     std::lock_guard lock(m_mutex);
     m_faults = std::move(faults);
+    m_requestCounts.clear();
 }
 
 std::vector<FaultSpec> FaultPlan::All() const {
@@ -46,10 +47,11 @@ std::vector<FaultSpec> FaultPlan::All() const {
     return m_faults;
 }
 
-std::optional<FaultSpec> FaultPlan::ForCommand(std::string_view path) const {
+std::optional<FaultSpec> FaultPlan::ForCommand(std::string_view path) {
     std::lock_guard lock(m_mutex);
+    const uint32_t nth = ++m_requestCounts[std::string(path)];
     for (const FaultSpec& f : m_faults) {
-        if (f.target == path || f.target == "*")
+        if ((f.target == path || f.target == "*") && (f.frame == 0 || f.frame == nth))
             return f;
     }
     return std::nullopt;

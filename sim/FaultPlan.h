@@ -1,6 +1,8 @@
 // The fault modes in force, changeable while the simulator runs.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,13 +17,16 @@ class FaultPlan {
   public:
     void Set(std::vector<FaultSpec> faults);
     std::vector<FaultSpec> All() const;
-    // The first fault for a command path (its own or "*").
-    std::optional<FaultSpec> ForCommand(std::string_view path) const;
+    // The first fault for a request of a command path (its own or "*"); a
+    // fault with a frame number bends only that request of the path (counted
+    // from 1 since the faults were set).
+    std::optional<FaultSpec> ForCommand(std::string_view path);
     std::vector<FaultSpec> ForStream() const;
 
   private:
     mutable std::mutex m_mutex;
     std::vector<FaultSpec> m_faults;
+    std::map<std::string, uint32_t> m_requestCounts;
 };
 
 // "TARGET:KIND[=VALUE][@FRAME]", e.g. "/Login.cgi:status=202", "*:stall",

@@ -45,7 +45,8 @@ struct FaultSpec {
     std::string target;
     FaultKind kind = FaultKind::Status;
     int value = 0;
-    uint32_t frame = 0; // stream faults: the frame (counted from 0) where it applies
+    uint32_t frame = 0; // stream faults: the frame (counted from 0) where it applies; command faults: the
+                        // N-th request of the path (counted from 1) it bends alone, 0 for every one
 };
 
 struct SimOptions {
@@ -61,6 +62,12 @@ struct SimOptions {
     int stallSeconds = 120;      // longest stall of a fault, bounded
     std::vector<StreamEvent> events;
     std::vector<FaultSpec> faults;
+    // Event log entries; a DVR's disk numbers, the disks among them left
+    // without recordings, and the records of one search-list reply.
+    int logEntries = 420;
+    std::vector<int> disks = {0, 1, 5};
+    std::vector<int> emptyDisks;
+    int searchPageSize = 100;
     std::string logPath; // request log file (JSON lines, secrets redacted); empty: none
     // Discovery on UDP: off unless asked for. A port of 0 picks a free one; a
     // reply port of 0 answers to the sender's own port (tests).

@@ -1,0 +1,18 @@
+// The request road of the search, log and playback windows: a command with
+// the session cookie first (left out while there is no session id), sent with
+// time-outs of 15 s each way.
+#pragma once
+
+#include "core/net/CCGIRequest.h"
+#include "core/net/QuiloSendCommand.h"
+#include "platform/WinTypes.h"
+
+constexpr WORD kSearchCommandTimeout = 15; // seconds, sending and receiving
+
+// A request of the command with "Cookie" = the session id when one is set.
+CCGIRequest MakeSessionRequest(BYTE bCommandID);
+
+// Sends the request; with a reply buffer, *lpdwReplyLength is its capacity on
+// entry and the body length on return. TRUE on a status-200 reply.
+BOOL SendSessionRequest(const CCGIRequest& request, BYTE* lpReply = nullptr, DWORD* lpdwReplyLength = nullptr,
+                        CommandStatus_Struct* lpStatus = nullptr);

@@ -1,0 +1,7 @@
+// Progress of the search windows' long fetches: commands for the settings
+// window's progress bar (1 show, 2 total, 3 position, 4 hide).
+#pragma once
+
+#include <functional>
+
+using ProgressSender = std::function<void(int command, int value)>;

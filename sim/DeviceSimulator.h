@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "sim/DeviceState.h"
-#include "sim/DiscoveryResponder.h"
+#include "sim/discovery/DiscoveryResponder.h"
 #include "sim/FaultPlan.h"
 #include "sim/HttpRequest.h"
 #include "sim/RequestLog.h"

@@ -68,6 +68,7 @@ class DeviceState {
     DeviceState(const ModelProfile& profile, const SimOptions& options, uint16_t webPort);
 
     const ModelProfile& Profile() const { return m_profile; }
+    const SimOptions& Options() const { return m_options; }
     const std::string& Firmware() const { return m_firmware; }
     int VideoMode() const { return m_videoMode; }
     std::string MacAddress() const { return m_mac; }

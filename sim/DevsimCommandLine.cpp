@@ -1,5 +1,6 @@
 #include "sim/DevsimCommandLine.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "sim/FaultPlan.h"
@@ -94,6 +95,8 @@ std::string DevsimHelpText() {
            "  --search-page N           records in one search-list reply, 1 to 127 (default 100)\n"
            "  --discovery-port N        UDP port of discovery (default 7777; answers go to port 3332)\n"
            "  --no-discovery            do not answer discovery\n"
+           "  --discovery-kind C        kind character of search answers (a character or 0xNN)\n"
+           "  --discovery-noise         stray short, long, foreign and repeated discovery datagrams\n"
            "  --log FILE                request log, one JSON line per request (secrets redacted)\n"
            "  --help                    this text\n";
 }
@@ -121,6 +124,21 @@ DevsimCommandLine ParseDevsimCommandLine(const std::vector<std::string>& args) {
             cl.options.videoMode = 1;
         } else if (a == "--no-discovery") {
             cl.options.discovery = false;
+        } else if (a == "--discovery-noise") {
+            cl.options.discoveryNoise = true;
+        } else if (a == "--discovery-kind") {
+            if (!value(v))
+                return cl;
+            const bool hex = v.size() == 4 && v.rfind("0x", 0) == 0 && std::isxdigit(static_cast<unsigned char>(v[2])) &&
+                             std::isxdigit(static_cast<unsigned char>(v[3]));
+            if (v.size() == 1) {
+                cl.options.discoveryKind = static_cast<unsigned char>(v[0]);
+            } else if (hex) {
+                cl.options.discoveryKind = std::stoi(v.substr(2), nullptr, 16);
+            } else {
+                cl.error = "--discovery-kind: one character or 0x00 to 0xFF";
+                return cl;
+            }
         } else if (a == "--discovery-port") {
             if (!value(v))
                 return cl;

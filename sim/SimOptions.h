@@ -75,6 +75,12 @@ struct SimOptions {
     std::string discoveryBindAddress = "0.0.0.0";
     uint16_t discoveryPort = 7777;
     uint16_t discoveryReplyPort = 3332;
+    // The kind character of search answers; -1: the model's own.
+    int discoveryKind = -1;
+    // Stray datagrams around every answer: a short and a long one first, for
+    // set-IP and reset an answer carrying another device's MAC, and every
+    // search answered twice.
+    bool discoveryNoise = false;
 
     static std::vector<SimAccount> DefaultAccounts() {
         return {{"admin", "1234", 30, -1},

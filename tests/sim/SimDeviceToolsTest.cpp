@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "SimTestClient.h"
-#include "sim/SearchPacket.h"
+#include "sim/discovery/SearchPacket.h"
 
 using namespace simtest;
 

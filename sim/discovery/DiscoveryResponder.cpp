@@ -1,7 +1,8 @@
-#include "sim/DiscoveryResponder.h"
+#include "sim/discovery/DiscoveryResponder.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <array>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
@@ -26,7 +27,8 @@ std::optional<SearchPacket> AnswerDiscovery(DeviceState& state, const SearchPack
     answer.command = request.command;
     answer.mac = state.MacBytes();
     if (request.command == kSearchCommand) {
-        answer.status = static_cast<uint8_t>(state.Profile().discoveryKind);
+        const int kind = state.Options().discoveryKind;
+        answer.status = static_cast<uint8_t>(kind >= 0 ? kind : state.Profile().discoveryKind);
     } else if (request.command == kSetIpCommand || request.command == kResetCommand) {
         if (request.mac != answer.mac)
             return std::nullopt; // meant for another device
@@ -131,7 +133,26 @@ void DiscoveryResponder::Run() {
         sockaddr_in to = from;
         if (m_replyPort != 0)
             to.sin_port = htons(m_replyPort);
-        ::sendto(m_fd, bytes.data(), bytes.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        auto send = [&](const uint8_t* data, size_t size) {
+            ::sendto(m_fd, data, size, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        };
+        const bool noise = m_state.Options().discoveryNoise;
+        if (noise) {
+            send(bytes.data(), bytes.size() - 1); // short
+            std::array<uint8_t, kSearchPacketSize + 1> longer{};
+            std::memcpy(longer.data(), bytes.data(), bytes.size());
+            send(longer.data(), longer.size());
+            if (request->command != kSearchCommand) {
+                SearchPacket foreign = *answer; // another device's answer, saying "done"
+                foreign.mac[5] ^= 0xFF;
+                foreign.status = kDiscoveryDone;
+                const auto other = SerializeSearchPacket(foreign);
+                send(other.data(), other.size());
+            }
+        }
+        send(bytes.data(), bytes.size());
+        if (noise && request->command == kSearchCommand)
+            send(bytes.data(), bytes.size()); // answered twice
     }
 }
 

@@ -1,4 +1,4 @@
-#include "sim/SearchPacket.h"
+#include "sim/discovery/SearchPacket.h"
 
 #include <cstring>
 

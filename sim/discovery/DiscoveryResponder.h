@@ -10,7 +10,7 @@
 
 #include "sim/DeviceState.h"
 #include "sim/RequestLog.h"
-#include "sim/SearchPacket.h"
+#include "sim/discovery/SearchPacket.h"
 
 namespace sim {
 

@@ -12,6 +12,7 @@
 #include "login/NewestRecordFile.h"
 #include "login/PortField.h"
 #include "login/UpgradeGate.h"
+#include "login/tools/LoginToolWindows.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "widgets/CVtxButton.h"
@@ -46,12 +47,6 @@ WORD PortNumber(const QString& text) {
 
 LoginTool ToolOfButton(int id) {
     switch (id) {
-    case IDC_LOGIN_ADDRESS_BOOK:
-        return LoginTool::AddressBook;
-    case IDC_LOGIN_SEARCH:
-        return LoginTool::Search;
-    case IDC_LOGIN_COPY:
-        return LoginTool::CopyProgram;
     case IDC_LOGIN_UPGRADE:
         return LoginTool::UpgradeFirmware;
     default:
@@ -544,18 +539,19 @@ void LoginDialog::OnPlayerButton() {
 }
 
 void LoginDialog::OnAddressButton() {
-    if (auto tool = GetLoginTool(LoginTool::AddressBook))
-        tool(*this);
+    UpdateData(true);
+    RunAddressBook(*this);
+    UpdateData(false);
 }
 
 void LoginDialog::OnSearchButton() {
-    if (auto tool = GetLoginTool(LoginTool::Search))
-        tool(*this);
+    UpdateData(true);
+    RunDeviceSearch(*this);
+    UpdateData(false);
 }
 
 void LoginDialog::OnCopyProgramButton() {
-    if (auto tool = GetLoginTool(LoginTool::CopyProgram))
-        tool(*this);
+    RunCopyProgram(*this);
 }
 
 void LoginDialog::OnUpgradeFirmwareButton() {

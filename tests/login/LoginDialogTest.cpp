@@ -229,11 +229,11 @@ TEST(LoginDialog, SkinsButtonsTipsAndFocus) {
     LoginEnvironment env;
     auto w = OpenWindow(80);
     ASSERT_TRUE(w->SkinComplete());
-    for (int id : {IDC_LOGIN_PLAYER, IDC_LOGIN_CONNECT, IDC_LOGIN_CANCEL})
+    for (int id : {IDC_LOGIN_PLAYER, IDC_LOGIN_CONNECT, IDC_LOGIN_CANCEL, IDC_LOGIN_ADDRESS_BOOK, IDC_LOGIN_SEARCH,
+                   IDC_LOGIN_COPY})
         EXPECT_TRUE(w->Button(id)->isEnabled()) << id;
-    // The tools whose windows are not part of the program yet.
-    for (int id : {IDC_LOGIN_ADDRESS_BOOK, IDC_LOGIN_SEARCH, IDC_LOGIN_COPY, IDC_LOGIN_UPGRADE})
-        EXPECT_FALSE(w->Button(id)->isEnabled()) << id;
+    // The tool whose window is not part of the program yet.
+    EXPECT_FALSE(w->Button(IDC_LOGIN_UPGRADE)->isEnabled());
     EXPECT_EQ(w->Button(IDC_LOGIN_UPGRADE)->toolTip(), "Upgrade Firmware");
     EXPECT_EQ(w->Label(8529)->toolTip(), "Password");
     EXPECT_EQ(w->Button(IDC_LOGIN_CONNECT)->geometry(), QRect(50, 275, 32, 32));

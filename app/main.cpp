@@ -6,6 +6,7 @@
 #include "app/MainViewWindow.h"
 #include "mainwnd/remote/CKeyPanel.h"
 #include "platform/ui/MessageBoxUi.h"
+#include "settings/MySystemDialog.h"
 #include "settings/search/CPlaybackSearchDialog.h"
 
 int main(int argc, char* argv[]) {
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
         CPlaybackSearchDialog dialog;
         return dialog.exec();
     });
+    InstallSystemDialog();
     StartupWindows windows;
     windows.createLoginWindow = [] { return std::make_unique<LoginDialogWindow>(); };
     windows.createMainWindow = [] { return std::make_unique<MainViewWindow>(); };

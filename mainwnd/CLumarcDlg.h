@@ -18,6 +18,7 @@
 
 #include "mainwnd/CChannelButtonBar.h"
 #include "mainwnd/CToolButtonSet.h"
+#include "core/session/SystemDialogLink.h"
 #include "mainwnd/CVideoFrameDrawer.h"
 #include "mainwnd/ShellHost.h"
 #include "mainwnd/remote/CKeyPanel.h"
@@ -30,7 +31,7 @@ class CCameraZoomToolbarDialog;
 
 class MainWindowAdapter;
 
-class CLumarcDlg : public QDialog, public ShellHost, public KeyPanelHost {
+class CLumarcDlg : public QDialog, public ShellHost, public KeyPanelHost, public SettingsWindowHost {
     Q_OBJECT
   public:
     explicit CLumarcDlg(QWidget* parent = nullptr);
@@ -80,6 +81,10 @@ class CLumarcDlg : public QDialog, public ShellHost, public KeyPanelHost {
     void OnSnapshoot();
     void OnSystemConfig();
     BOOL FetchDeviceConfig();
+    // SettingsWindowHost: what the settings window uses of this window.
+    QWidget* SettingsHostWindow() override { return this; }
+    QRect DesktopWorkArea() const override { return m_rcFullScreen; }
+    void ResetPtzControlKey() override;
     void OnResol();
     void OnQuility();
     void OnImageAdjust();

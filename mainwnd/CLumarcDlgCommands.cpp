@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/config/SysCfgSecrets.h"
 #include "core/config/TextHelpers.h"
 #include "core/session/App_Struct.h"
 #include "core/session/CControlDeviceList.h"
@@ -131,6 +132,7 @@ void CLumarcDlg::OnLogin() {
         return;
     }
     CloseSystemDialog();
+    ClearConfigSecrets(*app);
     m_ToolButtonSet.SetButtonState(kConnectGroupMask, 1);
     SetStatusText("DISCONNECT!!");
     EndThread(app->h_ReLoginThread, kLoginThreadEndMs);
@@ -187,9 +189,22 @@ void CLumarcDlg::CloseSystemDialog() {
     App_Struct* app = g_lpApp;
     if (!app)
         return;
-    // The settings window is not part of this program yet; its slot is kept clear.
-    app->lp_SystemDialog = nullptr;
+    // The settings window object belongs to this window: it is deleted here.
+    if (MySystemDialog* dialog = app->lp_SystemDialog.exchange(nullptr)) {
+        if (const SystemDialogFunctions link = GetSystemDialogFunctions(); link.destroy)
+            link.destroy(dialog);
+    }
     app->f_SystemDialogOpen.exchange(FALSE);
+}
+
+void CLumarcDlg::ResetPtzControlKey() {
+    CVtxButton* ptz = KeyButtonById(8312);
+    std::string on, off;
+    if (ptz && LoadStringPair(8312, on, off))
+        ptz->setToolTip(QString::fromStdString(on));
+    if (ptz)
+        ptz->SetImageIndex(0);
+    ControlDevices().MakeCurrent(2, 0);
 }
 
 void CLumarcDlg::OnSystemConfig() {
@@ -209,7 +224,13 @@ void CLumarcDlg::OnSystemConfig() {
         platform::ShowMessageId(kGetConfigErrorText);
         return;
     }
-    // The settings window opens here once it exists; the sections are loaded.
+    const SystemDialogFunctions link = GetSystemDialogFunctions();
+    if (!link.open)
+        return;
+    if (MySystemDialog* dialog = link.open(*this)) {
+        app->lp_SystemDialog = dialog;
+        app->f_SystemDialogOpen = TRUE;
+    }
 }
 
 BOOL CLumarcDlg::FetchDeviceConfig() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/config/SysCfgSecrets.h"
 #include "core/net/CCGIRequest.h"
 #include "core/net/CGICommandTable.h"
 #include "core/net/QuiloSendCommand.h"
@@ -89,9 +90,9 @@ void CLumarcDlg::ResetSessionWindowFields() {
 void CLumarcDlg::ReleaseSessionWindowFields() {
     if (!g_lpApp)
         return;
-    // The settings window is the live view's; its pointer is cleared here.
-    g_lpApp->lp_SystemDialog = nullptr;
-    g_lpApp->f_SystemDialogOpen.exchange(FALSE);
+    // The settings window is the live view's: it goes with it.
+    CloseSystemDialog();
+    ClearConfigSecrets(*g_lpApp);
     g_lpApp->C_ControlD.SetRetrHook(nullptr);
     if (m_fHooksInstalled)
         SetPipelineHooks({});

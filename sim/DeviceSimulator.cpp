@@ -87,6 +87,7 @@ bool DeviceSimulator::Start(std::string* error) {
         return fail(why);
     m_port = LocalPort(m_listenFd);
     m_lastWantedPort = m_port;
+    m_lastWantedAddress = {};
 
     if (!m_options.logPath.empty() && !m_log.OpenFile(m_options.logPath))
         return fail("cannot open the request log " + m_options.logPath);
@@ -121,26 +122,36 @@ void DeviceSimulator::Stop() {
         ::close(m_listenFd);
         m_listenFd = -1;
     }
-    for (const auto& [port, fd] : m_movedListeners)
-        ::close(fd);
+    for (const MovedListener& l : m_movedListeners)
+        ::close(l.fd);
     m_movedListeners.clear();
 }
 
+std::string DeviceSimulator::ListenAddressFor(const std::array<uint8_t, 4>& address) const {
+    const bool loopback = m_options.bindAddress.rfind("127.", 0) == 0;
+    if (!loopback || address[0] != 127)
+        return m_options.bindAddress;
+    return std::to_string(address[0]) + "." + std::to_string(address[1]) + "." + std::to_string(address[2]) + "." +
+           std::to_string(address[3]);
+}
+
 void DeviceSimulator::FollowWebPort() {
-    const uint16_t wanted = m_state->WebPort();
-    if (wanted == m_lastWantedPort)
+    const DeviceState::Network n = m_state->GetNetwork();
+    if (n.webPort == m_lastWantedPort && n.address == m_lastWantedAddress)
         return;
-    m_lastWantedPort = wanted;
-    if (wanted == 0 || wanted == m_port)
+    m_lastWantedPort = n.webPort;
+    m_lastWantedAddress = n.address;
+    const std::string address = ListenAddressFor(n.address);
+    if (n.webPort == 0 || (n.webPort == m_port && address == m_options.bindAddress))
         return;
-    for (const auto& [port, fd] : m_movedListeners) {
-        if (port == wanted)
+    for (const MovedListener& l : m_movedListeners) {
+        if (l.port == n.webPort && l.address == address)
             return;
     }
     std::string why;
-    const int fd = OpenListener(m_options.bindAddress, wanted, &why);
+    const int fd = OpenListener(address, n.webPort, &why);
     if (fd >= 0)
-        m_movedListeners.emplace_back(wanted, fd);
+        m_movedListeners.push_back(MovedListener{address, n.webPort, fd});
 }
 
 void DeviceSimulator::AcceptLoop() {
@@ -148,8 +159,8 @@ void DeviceSimulator::AcceptLoop() {
     while (!m_stop.load()) {
         FollowWebPort();
         fds.assign(1, pollfd{m_listenFd, POLLIN, 0});
-        for (const auto& [port, lfd] : m_movedListeners)
-            fds.push_back(pollfd{lfd, POLLIN, 0});
+        for (const MovedListener& l : m_movedListeners)
+            fds.push_back(pollfd{l.fd, POLLIN, 0});
         const int r = ::poll(fds.data(), fds.size(), kAcceptSliceMs);
         ReapFinished(false);
         if (r <= 0)

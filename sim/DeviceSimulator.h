@@ -3,6 +3,7 @@
 // loopback port; quennet-devsim runs it on a given port.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -37,8 +38,9 @@ class DeviceSimulator {
     bool IsRunning() const { return m_running.load(); }
 
     uint16_t Port() const { return m_port; }
-    // The device also answers on a web port written to its IP section later
-    // (network page, set-IP), as a real device moves to it; the first port stays open.
+    // The device also answers on a web port and a loopback address written to
+    // its IP section later (network page, set-IP), as a real device moves to
+    // them; the first address and port stay open.
     const std::string& Address() const { return m_options.bindAddress; }
     const SimOptions& Options() const { return m_options; }
     const ModelProfile& Profile() const { return *m_profile; }
@@ -73,6 +75,9 @@ class DeviceSimulator {
     void Serve(Connection& conn);
     void ReapFinished(bool all);
     void FollowWebPort();
+    // The address to listen on for the IP section's address: a loopback address
+    // while the device runs on loopback, else the address it was started on.
+    std::string ListenAddressFor(const std::array<uint8_t, 4>& address) const;
     void ReceiveUpload(int fd, const HttpRequest& req, std::vector<uint8_t> received, RequestRecord record);
 
     SimOptions m_options;
@@ -86,10 +91,16 @@ class DeviceSimulator {
     std::atomic<bool> m_running{false};
     std::atomic<uint64_t> m_framesSent{0};
     int m_listenFd = -1;
-    // Listeners on web ports the device was given later (IP section, set-IP):
-    // opened and read by the accept thread only.
-    std::vector<std::pair<uint16_t, int>> m_movedListeners;
+    // Listeners on addresses and web ports the device was given later (IP
+    // section, set-IP): opened and read by the accept thread only.
+    struct MovedListener {
+        std::string address;
+        uint16_t port = 0;
+        int fd = -1;
+    };
+    std::vector<MovedListener> m_movedListeners;
     uint16_t m_lastWantedPort = 0;
+    std::array<uint8_t, 4> m_lastWantedAddress{};
     uint16_t m_port = 0;
     std::thread m_acceptThread;
     std::unique_ptr<DiscoveryResponder> m_discovery;

@@ -1,24 +1,28 @@
 #include "sim/SectionTable.h"
 
+#include <array>
 #include <cstring>
+
+#include "core/config/SysCfgSections.h"
 
 namespace sim {
 
 namespace {
 
-constexpr SectionInfo kSectionInfo[kSectionCount] = {
-    {"INF", 44, true},      {"IP", 24, true},       {"SECURE", 196, true}, {"DNS", 12, true},
-    {"SMTP", 440, true},    {"FTP", 104, true},     {"PPPOE", 68, true},   {"SYSTEM", 36, true},
-    {"SNTP", 36, true},     {"IMG", 12, false},     {"RS485", 124, true},  {"ALARM", 24, true},
-    {"ONLINE", 240, false}, {"DVRLIVE", 772, true}, {"DVROSD", 20, false}, {"DVRREC", 132, true},
-    {"PERI", 16, true},
-};
+// Names and sizes are the client's own option table; only the writable flag is the device's.
+constexpr bool kWritable[kSectionCount] = {true, true,  true,  true, true,  true,  true,  true, true,
+                                           false, true, true, false, true, false, true, true};
 
-constexpr uint8_t kServerAll[] = {kSecINF,    kSecIP,   kSecSECURE, kSecDNS,   kSecSMTP,  kSecFTP, kSecPPPOE,
-                                  kSecSYSTEM, kSecSNTP, kSecIMG,    kSecRS485, kSecALARM, kSecPERI};
-constexpr uint8_t kDvrAll[] = {kSecINF,   kSecIP,    kSecSECURE,  kSecDNS,    kSecSMTP,
-                               kSecFTP,   kSecPPPOE, kSecSYSTEM,  kSecSNTP,   kSecIMG,
-                               kSecRS485, kSecALARM, kSecDVRLIVE, kSecDVROSD, kSecDVRREC};
+constexpr std::array<SectionInfo, kSectionCount> BuildSectionInfo() {
+    std::array<SectionInfo, kSectionCount> info{};
+    for (int i = 0; i < kSectionCount; ++i)
+        info[size_t(i)] = {g_SysCfgSections[i].lpszName, uint16_t(g_SysCfgSections[i].dwSize), kWritable[i]};
+    return info;
+}
+constexpr std::array<SectionInfo, kSectionCount> kSectionInfo = BuildSectionInfo();
+
+constexpr std::span<const uint8_t> kServerAll(kAllLayoutServer);
+constexpr std::span<const uint8_t> kDvrAll(kAllLayoutDvr);
 
 constexpr int LayoutSize(std::span<const uint8_t> layout) {
     int n = 0;

@@ -13,6 +13,7 @@
 
 #include "core/config/SharedString.h"
 #include "core/config/SysCfgRecords.h"
+#include "core/config/VideoSetting.h"
 #include "core/record/CAlarmRecord.h"
 #include "core/record/CAlarmWave.h"
 #include "core/record/CPreAlarmBuffer.h"
@@ -237,6 +238,7 @@ struct App_Struct {
     ThreadHandle h_UpgradeFirmwareThread;
     DWORD dw_UpgradeFirmwareThreadID = 0;
     Account_Struct m_AccountList[5];
+    VideoSetting_Struct m_VideoSetting;
     BYTE m_DeviceInfoRecord[48] = {};
     SYSCFG_IP m_SysCfgIP{};
     SYSCFG_SECURE m_SysCfgSECURE{};

@@ -9,6 +9,7 @@
 #include "SimTestClient.h"
 #include "sim/DefaultSections.h"
 #include "sim/SectionTable.h"
+#include "support/FreePort.h"
 
 using namespace simtest;
 
@@ -106,33 +107,13 @@ TEST(SimConfig, SecureSectionHoldsTheAccounts) {
     EXPECT_FALSE(Login(port, "guest", "newguest").empty());
 }
 
-namespace {
-uint16_t FreePortBelowEphemeralRange() {
-    for (int i = 0; i < 2000; ++i) {
-        const uint16_t candidate = uint16_t(20000 + (::getpid() * 7 + i) % 10000);
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (fd < 0)
-            return 0;
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(candidate);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        ::close(fd);
-        if (free)
-            return candidate;
-    }
-    return 0;
-}
-} // namespace
-
 TEST(SimConfig, NewWebPortInTheIpSectionIsServed) {
     auto sim = StartSimulator();
     const uint16_t port = sim->Port();
     const std::string sid = Login(port);
     // A port that is free now, below the system's ephemeral range, so that
     // the other suites' simulators (started on port 0) cannot take it first.
-    const uint16_t newPort = FreePortBelowEphemeralRange();
+    const uint16_t newPort = testsupport::FreePortBelowEphemeralRange();
     ASSERT_NE(newPort, 0);
 
     std::vector<uint8_t> ip = Exchange(port, Get(port, sid, "IP", 24)).body;

@@ -1,0 +1,457 @@
+// APPLY and REBOOT of the settings window: the writers in their order, the
+// local options, the linked devices.
+#include "settings/MySystemDialog.h"
+
+#include <QThread>
+
+#include "core/config/SysCfg.h"
+#include "core/config/SysCfgSections.h"
+#include "core/config/TextHelpers.h"
+#include "core/net/CCGIRequest.h"
+#include "core/net/CGICommandTable.h"
+#include "core/net/QuiloSendCommand.h"
+#include "core/session/App_Struct.h"
+#include "core/session/SessionGlobals.h"
+#include "core/session/SystemDialogLink.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "settings/SectionWriters.h"
+#include "settings/SysCfgRecordSet.h"
+
+namespace {
+
+constexpr UINT kChangeFailedText = 4012;
+constexpr UINT kPPPoEWithoutDDNSText = 4101;
+constexpr UINT kSendTimeoutText = 4064;
+constexpr const char* kAccountFailedText = "Set the system config is failed\n";
+
+// A key=value request of the DVR pages: "Cookie" first when a session is set.
+BOOL SendParameters(BYTE command, const CgiParameters& parameters) {
+    CCGIRequest request(command);
+    if (std::string session = GetSessionID(); !session.empty())
+        request.AddParameter("Cookie", session);
+    for (const auto& [name, value] : parameters)
+        request.AddParameter(name, value);
+    if (!request.IsValid())
+        return FALSE;
+    return QuiloSendCommand(command, request.GetBuffer(), request.GetLength(), nullptr, 0, nullptr, 0, nullptr,
+                            nullptr, 15, 15, 0);
+}
+
+template <class Page, class Values> bool TakeValues(Page& page, std::optional<Values>& out) {
+    if (!page.hasWindow())
+        return false;
+    Values v;
+    page.GetValues(v);
+    out = std::move(v);
+    return true;
+}
+
+} // namespace
+
+BOOL MySystemDialog::SendSections(const std::vector<BYTE>& sections, bool report) {
+    App_Struct* app = g_lpApp;
+    if (!app)
+        return FALSE;
+    const bool newPppoe = m_Context.NewPppoeLayout();
+    SysCfgRecordSet records = RecordsOf(*app);
+    for (BYTE option : sections) {
+        DWORD size = 0;
+        const BYTE* record = records.Record(option, newPppoe, &size);
+        if (!record || !SetSysCfg(option, record, size, FALSE)) {
+            if (report)
+                platform::ShowMessageId(kChangeFailedText);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+// ---- Collecting the pages' values ----
+
+MySystemDialog::ApplyInput MySystemDialog::CollectPageValues() {
+    ApplyInput in;
+    TakeValues(m_AccountPage, in.account);
+    TakeValues(m_AlarmPage, in.alarm);
+    TakeValues(m_MailPage, in.mail);
+    TakeValues(m_FTPPage, in.ftp);
+    TakeValues(m_DevicePage, in.device);
+    TakeValues(m_DetectionPage, in.detection);
+    TakeValues(m_CameraPage, in.camera);
+    TakeValues(m_DDNSPage, in.ddns);
+    TakeValues(m_PeripheralPage, in.peripheral);
+    TakeValues(m_SNTPPage, in.sntp);
+    TakeValues(m_GeneralPage, in.general);
+    TakeValues(m_TimerRecordPage, in.timer);
+    TakeValues(m_DatePage, in.date);
+    TakeValues(m_RecordSettingPage, in.record);
+    TakeValues(m_NetworkPage, in.network);
+    return in;
+}
+
+BOOL MySystemDialog::CheckPPPoEWithDDNS(const ApplyInput& in) {
+    App_Struct* app = g_lpApp;
+    if (!app)
+        return TRUE;
+    const BYTE ipType = in.network ? in.network->bIPType : app->m_SysCfgIP.bIPType;
+    const DWORD ddnsOn = in.ddns ? in.ddns->dwDDNSOn : app->m_SysCfgSMTP.bDDNSEnable;
+    if (ipType == 1 && ddnsOn == 0) {
+        platform::ShowMessageId(kPPPoEWithoutDDNSText);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// ---- APPLY ----
+
+void MySystemDialog::OnClickApply() {
+    ApplyAndClose(CollectPageValues());
+}
+
+void MySystemDialog::ApplyAndClose(ApplyInput in) {
+    if (!CheckPPPoEWithDDNS(in))
+        return;
+    RunWriters(in);
+    // The pages' copies of the passwords go with the APPLY that used them.
+    if (in.network)
+        WipeText(in.network->strPPPoEPassword);
+    if (in.mail)
+        WipeText(in.mail->strVerifyPassword);
+    if (in.ftp)
+        WipeText(in.ftp->strPassword);
+    if (in.ddns)
+        WipeText(in.ddns->strPassword);
+    StoreLocalOptions();
+    RebuildLinkedDevices();
+    DestroyWindow();
+}
+
+void MySystemDialog::RunWriters(const ApplyInput& in) {
+    const DeviceFamily f = m_Context.family;
+    if (f == DeviceFamily::Other)
+        return;
+    if (in.account)
+        ApplyAccountValues(*in.account);
+    if (in.alarm)
+        ApplyAlarmValues(*in.alarm);
+    if (in.mail)
+        ApplyMailValues(*in.mail);
+    if (in.ftp)
+        ApplyFTPValues(*in.ftp);
+    m_fRs485Changed = FALSE;
+    if (in.device)
+        ApplyDeviceValues(*in.device);
+    if (in.detection)
+        ApplyDetectionValues(*in.detection);
+    if (in.camera)
+        ApplyCameraValues(*in.camera);
+    if (in.ddns)
+        ApplyDDNSValues(*in.ddns);
+    if (f == DeviceFamily::K32R || f == DeviceFamily::K40T) {
+        m_fPeriChanged = FALSE;
+        if (in.peripheral)
+            ApplyPeripheralValues(*in.peripheral);
+        if (in.sntp)
+            ApplySNTPValues(*in.sntp);
+    }
+    if ((f == DeviceFamily::Dvr || f == DeviceFamily::K32R) && in.general)
+        ApplyGeneralValues(*in.general);
+    if (f == DeviceFamily::Dvr) {
+        if (in.timer)
+            ApplyTimerRecordValues(*in.timer);
+        if (in.date)
+            ApplyDvrDateValues(*in.date);
+        if (in.record)
+            ApplyRecordSettingValues(*in.record);
+    }
+    if (f != DeviceFamily::K77S && in.network && ApplyNetworkValues(*in.network))
+        QThread::msleep(m_dwAddressChangePauseMs);
+}
+
+// ---- The writers ----
+
+#define APPLY_PAGE(Name, PageClass, Values)                                                                        \
+    BOOL MySystemDialog::Apply##Name##Page(PageClass* page) {                                                     \
+        if (!page || !page->hasWindow())                                                                           \
+            return FALSE;                                                                                          \
+        Values v;                                                                                                  \
+        page->GetValues(v);                                                                                        \
+        return Apply##Name##Values(v);                                                                             \
+    }
+
+APPLY_PAGE(Account, AccountPropertyPage, AccountPageValues)
+APPLY_PAGE(Mail, MailPropertyPage, MailPageValues)
+APPLY_PAGE(FTP, FTPPropertyPage, FTPPageValues)
+APPLY_PAGE(Device, DevicePage, DevicePageValues)
+APPLY_PAGE(Detection, DetectionPage, DetectionPageValues)
+APPLY_PAGE(Camera, CameraPage, CameraPageValues)
+APPLY_PAGE(DDNS, CDNSPage, DDNSPageValues)
+APPLY_PAGE(Peripheral, CPeripheralPage, PeripheralPageValues)
+APPLY_PAGE(SNTP, CSNTPPage, SNTPPageValues)
+APPLY_PAGE(General, ToolBoxPropertyPage, GeneralPageValues)
+APPLY_PAGE(TimerRecord, TimerRecordPage, TimerRecordPageValues)
+APPLY_PAGE(DvrDate, DVRDatePage, DvrDatePageValues)
+APPLY_PAGE(RecordSetting, DVRRecordPage, RecordSettingPageValues)
+APPLY_PAGE(Network, NetworkConfigPage, NetworkPageValues)
+#undef APPLY_PAGE
+
+BOOL MySystemDialog::ApplyAlarmPage(AlarmPropertyPage* page, CAlarmTriggerPage*) {
+    // The R.E.T.R. page is never added: only the Alarm page is written.
+    if (!page || !page->hasWindow())
+        return FALSE;
+    AlarmPageValues v;
+    page->GetValues(v);
+    return ApplyAlarmValues(v);
+}
+
+BOOL MySystemDialog::ApplyAccountValues(const AccountPageValues& v) {
+    App_Struct* app = g_lpApp;
+    if (!app)
+        return FALSE;
+    SysCfgRecordSet records = RecordsOf(*app);
+    const SectionList send = WriteAccountSection(v, app->m_AccountList, m_Loaded, records);
+    if (!send.empty() && !SendSections(send, false))
+        platform::ShowMessageText(kAccountFailedText);
+    return FALSE;
+}
+
+BOOL MySystemDialog::ApplyAlarmValues(const AlarmPageValues& v) {
+    if (!g_lpApp)
+        return FALSE;
+    SysCfgRecordSet records = RecordsOf(*g_lpApp);
+    SendSections(WriteAlarmSection(v, m_Loaded, m_Context, records));
+    return FALSE;
+}
+
+BOOL MySystemDialog::ApplyMailValues(const MailPageValues& v) {
+    if (!g_lpApp)
+        return FALSE;
+    SysCfgRecordSet records = RecordsOf(*g_lpApp);
+    SendSections(WriteMailSections(v, m_Loaded, m_Context, records));
+    return FALSE;
+}
+
+BOOL MySystemDialog::ApplyFTPValues(const FTPPageValues& v) {
+    if (!g_lpApp)
+        return FALSE;
+    SysCfgRecordSet records = RecordsOf(*g_lpApp);
+    SendSections(WriteFTPSection(v, m_Loaded, records));
+    return FALSE;
+}
+
+BOOL MySystemDialog::ApplyDeviceValues(const DevicePageValues& v) {
+    m_fRs485Changed = FALSE;
+    if (!g_lpApp)
+        return FALSE;
+    SysCfgRecordSet records = RecordsOf(*g_lpApp);
+    const SectionList send = WriteDeviceSection(v, records);
+    if (send.empty())
+        return TRUE;
+    m_fRs485Changed = TRUE;
+    return SendSections(send);
+}
+
+BOOL MySystemDialog::ApplyDetectionValues(const DetectionPageValues& v) {
+    return SendSections(DetectionSections(v));
+}
+
+BOOL MySystemDialog::ApplyCameraValues(const CameraPageValues& v) {
+    return SendSections(CameraSections(v));
+}
+
+BOOL MySystemDialog::ApplyDDNSValues(const DDNSPageValues& v) {
+    if (!g_lpApp)
+        return FALSE;
+    SysCfgRecordSet records = RecordsOf(*g_lpApp);
+    SendSections(WriteDDNSSections(v, m_Loaded, m_Context, records));
+    return FALSE;
+}
+
+BOOL MySystemDialog::ApplyPeripheralValues(const PeripheralPageValues& v) {
+    m_fPeriChanged = FALSE;
+    if (!g_lpApp)
+        return FALSE;
+    SysCfgRecordSet records = RecordsOf(*g_lpApp);
+    const SectionList send = WritePeripheralSection(v, m_Loaded, records, &m_fPeriChanged);
+    return SendSections(send);
+}
+
+BOOL MySystemDialog::ApplySNTPValues(const SNTPPageValues& v) {
+    if (!g_lpApp)
+        return FALSE;
+    SysCfgRecordSet records = RecordsOf(*g_lpApp);
+    SendSections(WriteSNTPSection(v, m_Loaded, records));
+    return FALSE;
+}
+
+BOOL MySystemDialog::ApplyGeneralValues(const GeneralPageValues& v) {
+    App_Struct* app = g_lpApp;
+    if (!app)
+        return TRUE;
+    SysCfgRecordSet records = RecordsOf(*app);
+    std::optional<std::string> title;
+    const SectionList send = WriteGeneralSections(v, m_Loaded, m_Context, records, &title);
+    if (title)
+        app->str_DeviceTitle = *title;
+    SendSections(send, false); // the device's answer is not reported
+    return TRUE;
+}
+
+BOOL MySystemDialog::ApplyTimerRecordValues(const TimerRecordPageValues& v) {
+    if (!g_lpApp)
+        return TRUE;
+    SysCfgRecordSet records = RecordsOf(*g_lpApp);
+    SendSections(WriteTimerRecordSection(v, m_Loaded, records), false);
+    return TRUE;
+}
+
+BOOL MySystemDialog::ApplyDvrDateValues(const DvrDatePageValues& v) {
+    const CgiParameters parameters = DvrDateParameters(v);
+    if (parameters.empty())
+        return TRUE;
+    return SendParameters(CGI_SETDVRDATE, parameters);
+}
+
+BOOL MySystemDialog::ApplyRecordSettingValues(const RecordSettingPageValues& v) {
+    const CgiParameters parameters = RecordSettingParameters(v);
+    if (parameters.empty())
+        return TRUE;
+    return SendParameters(CGI_SETRECORDSETTING, parameters);
+}
+
+BOOL MySystemDialog::ApplyNetworkValues(const NetworkPageValues& v) {
+    App_Struct* app = g_lpApp;
+    g_fNewWebPort = FALSE;
+    g_fNewServerName = FALSE;
+    if (!app)
+        return FALSE;
+    SysCfgRecordSet records = RecordsOf(*app);
+    if (WritePPPoESection(v, m_Loaded, m_Context, records) && !SendSections({SYSCFG_OPT_PPPOE}))
+        return FALSE;
+    const IPSectionWrite w = WriteIPSection(v, m_Loaded, m_Context, records);
+    if (w.fRefused) {
+        platform::ShowMessageId(kChangeFailedText);
+        return FALSE;
+    }
+    if (!w.fSend)
+        return w.fAddressChanged;
+    // The sender moves to the new address and port after the device's answer.
+    if (w.newWebPort) {
+        g_wNewWebPort = *w.newWebPort;
+        g_fNewWebPort = TRUE;
+    }
+    if (w.newServerName) {
+        g_strNewServerName = *w.newServerName;
+        g_fNewServerName = TRUE;
+    }
+    if (!SendSections({SYSCFG_OPT_IP})) {
+        // The device did not take the section: the client stays where it is.
+        g_fNewWebPort = FALSE;
+        g_fNewServerName = FALSE;
+    }
+    return w.fAddressChanged;
+}
+
+// ---- After the writers ----
+
+void MySystemDialog::StoreLocalOptions() {
+    App_Struct* app = g_lpApp;
+    if (!app)
+        return;
+    SettingsLocalOptions o = m_LocalOptions;
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<CSettingsPage*>(GetPage(i)); page && page->hasWindow())
+            page->StoreLocalOptions(o);
+    CSettingRecord& rec = app->CSettingINI;
+    rec.m_strRecordPath = o.strRecordPath;
+    rec.m_strSnapshotPath = o.strSnapshotPath;
+    rec.m_strTriggerWavPath = o.strTriggerWavPath;
+    rec.m_bAlarmTriggerRecord = o.bAlarmTriggerRecord;
+    rec.m_bAlarmAutoSwitchVideo = o.bAlarmAutoSwitchVideo;
+    rec.m_iDynamicDownloadOption = o.iDynamicDownloadOption;
+    app->b_TurboRepeatStep = BYTE(o.iTurboIndex + 1);
+    if (!o.strRecordPath.empty())
+        platform::CreateFolderPath(o.strRecordPath);
+    if (!o.strSnapshotPath.empty())
+        platform::CreateFolderPath(o.strSnapshotPath);
+    if (o.fNetworkFileDirectoryChanged)
+        rec.m_strNetworkFileDirectory = o.strNetworkFileDirectory;
+    if (o.fSearchListChanged) {
+        rec.m_bSearchListType = o.bSearchListType;
+        rec.m_wSearchListHDD = o.wSearchListHDD;
+        rec.m_wSearchListMaxNumber = o.wSearchListMaxNumber;
+    }
+    m_LocalOptions = o;
+}
+
+void MySystemDialog::RebuildLinkedDevices() {
+    App_Struct* app = g_lpApp;
+    if (!app)
+        return;
+    CControlDeviceList& list = app->C_ControlD;
+    if (m_fPeriChanged) {
+        const SYSCFG_PERI& p = app->m_SysCfgPERI;
+        list.Clear();
+        list.AddDevice(p.iBaudRate[0], p.bDeviceID[0], p.bModel[0], CControlDeviceList::kDisplayDevice);
+        list.AddDevice(p.iBaudRate[1], p.bDeviceID[1], p.bModel[1], CControlDeviceList::kDisplayDevice);
+        list.MakeCurrent(CControlDeviceList::kDisplayDevice, app->CSettingINI.m_bSelectedChannel == 1 ? 0 : 1);
+        if (m_pHost)
+            m_pHost->ChangeItemPositionForDeviceModified();
+    }
+    if (m_fRs485Changed) {
+        const SYSCFG_RS485& r = app->m_SysCfgRS485;
+        const bool wasDisplay = list.IsCurrentDisplayDevice();
+        const BYTE index = list.GetCurrentIndexInKind();
+        BYTE types[kRs485Entries];
+        for (int i = 0; i < kRs485Entries; ++i)
+            types[i] = r.bDeviceKind[i] == 1 ? (r.bProtocol[i] == 1 ? 18 : 11) : 0;
+        if (m_Context.IsDvr() && m_Context.multiChannel) {
+            const BYTE own = list.GetDisplayDeviceType(0);
+            list.Clear();
+            list.AddDevice(0, 0, own, CControlDeviceList::kDisplayDevice);
+            for (int i = 0; i < kRs485Entries; ++i)
+                list.AddDevice(r.iBaudRate[i], r.bDeviceID[i], types[i], CControlDeviceList::kDisplayDevice);
+            list.MakeCurrent(CControlDeviceList::kDisplayDevice, index);
+        } else {
+            list.KeepDisplayDevices();
+            for (int i = 0; i < kRs485Entries; ++i)
+                list.AddDevice(r.iBaudRate[i], r.bDeviceID[i], types[i], CControlDeviceList::kPtzDevice);
+            if (!wasDisplay) {
+                const BYTE type = list.GetPtzDeviceType(index);
+                if (type == 11 || type == 18)
+                    list.MakeCurrent(CControlDeviceList::kPtzDevice, index);
+                else if (m_pHost)
+                    m_pHost->ResetPtzControlKey();
+                else
+                    list.MakeCurrent(CControlDeviceList::kDisplayDevice, 0);
+            }
+        }
+        if (m_pHost)
+            m_pHost->ChangeItemPositionForDeviceModified();
+    }
+}
+
+// ---- REBOOT and the sync-time store ----
+
+void MySystemDialog::OnClickReboot() {
+    CCGIRequest request(CGI_REBOOT);
+    if (std::string session = GetSessionID(); !session.empty())
+        request.AddParameter("Cookie", session);
+    if (!request.IsValid() || !QuiloSendCommand(CGI_REBOOT, request.GetBuffer(), request.GetLength(), nullptr, 0,
+                                                nullptr, 0, nullptr, nullptr, 15, 15, 0))
+        platform::ShowMessageId(kSendTimeoutText);
+}
+
+void MySystemDialog::OnSyncTimeDone() {
+    if (!m_SNTPPage.hasWindow() || !g_lpApp)
+        return;
+    SNTPPageValues v;
+    m_SNTPPage.GetValues(v);
+    m_Loaded.bTimeMode = v.bTimeMode;
+    if (v.iTimeZone >= 0)
+        m_Loaded.dwTimeZone = DWORD(v.iTimeZone);
+    m_Loaded.bAutoSNTP = v.bAutoSNTP;
+    m_Loaded.strSNTPServer = v.bAutoSNTP ? std::string() : v.strServer;
+    SysCfgRecordSet records = RecordsOf(*g_lpApp);
+    SendSections(StoreSyncTimeSection(v, records), false);
+}

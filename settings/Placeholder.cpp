@@ -1,1 +1,0 @@
-// Intentionally empty: keeps the library target valid while the folder fills.

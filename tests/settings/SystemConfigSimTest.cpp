@@ -1,0 +1,307 @@
+// SYSTEM CONFIG against a simulated device of each family: the window opens
+// with the model's pages and closes, APPLY with nothing changed sends
+// nothing, APPLY after changes sends exactly the changed sections in the
+// writers' order (read from the device's request log) and the device keeps
+// them, the same again after the device moved to a new port; and what
+// stops or fails an APPLY.
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/config/SysCfgFieldText.h"
+#include "core/net/CCGIRequest.h"
+#include "core/net/CGICommandTable.h"
+#include "core/net/QuiloSendCommand.h"
+#include "core/net/ReplyKeys.h"
+#include "core/session/App_Struct.h"
+#include "core/session/LoginReply.h"
+#include "core/session/SessionGlobals.h"
+#include "core/session/SystemDialogLink.h"
+#include "core/session/SystemObject.h"
+#include "mainwnd/CLumarcDlg.h"
+#include "settings/MySystemDialog.h"
+#include "sim/DeviceSimulator.h"
+#include "sim/FaultPlan.h"
+#include "sim/SectionTable.h"
+#include "support/FreePort.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/SimulatedDevice.h"
+#include "support/TempProgramFolder.h"
+#include "support/widgets/WidgetTestApp.h"
+
+namespace {
+
+using Writes = std::vector<std::string>;
+
+class SystemConfigSimTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QFile::link(QString(QUENNET_BIN_DIR) + "/BMP", QString::fromStdString(home.File("BMP")));
+        ASSERT_TRUE(NewSystemObject());
+        app = g_lpApp;
+        app->fl_ScaleFactor = 1.0f;
+        InstallSystemDialog();
+    }
+    void TearDown() override {
+        window.reset();
+        if (device)
+            device->Stop();
+        DeleteSystemObject();
+        ClearSessionID();
+        SetSystemDialogFunctions({});
+    }
+    void StartDevice(const std::string& model) {
+        testsupport::StartSimulatedDevice(device, model);
+        if (HasFatalFailure())
+            return;
+        LogIn();
+        app->f_VideoRunning = TRUE;
+        window = std::make_unique<CLumarcDlg>();
+        device->ClearRequests();
+    }
+    void LogIn() {
+        CCGIRequest login(CGI_LOGIN);
+        login.AddParameter("Username", "admin");
+        login.AddParameter("Password", "1234");
+        BYTE reply[1024] = {};
+        DWORD length = sizeof(reply) - 1;
+        ASSERT_TRUE(QuiloSendCommand(CGI_LOGIN, login.GetBuffer(), login.GetLength(), nullptr, 0, nullptr, 0,
+                                     reply, &length, 15, 15, FALSE));
+        StoreLoginReply(ParseLoginReply(ReplyText(reply, length)));
+    }
+    // SYSTEM CONFIG; the open window with every page shown once.
+    MySystemDialog* Open() {
+        window->OnSystemConfig();
+        MySystemDialog* d = app->lp_SystemDialog.load();
+        if (!d)
+            return nullptr;
+        d->m_dwAddressChangePauseMs = 0; // the test waits for the device itself
+        for (int i = 0; i < d->GetPageCount(); ++i)
+            d->SetActivePage(i);
+        device->ClearRequests();
+        return d;
+    }
+    // The writes the device received, in order: section names and the DVR commands.
+    Writes DeviceWrites() const {
+        Writes out;
+        for (const auto& r : device->Requests()) {
+            if (r.path == "/SetSysCfg.cgi") {
+                for (const auto& [name, value] : r.params)
+                    if (name == "Option")
+                        out.push_back(value);
+            } else if (r.path != "/GetSysCfg.cgi") {
+                out.push_back(r.path);
+            }
+        }
+        return out;
+    }
+    // Changes a value of every page that has a window.
+    static void ChangeEverything(MySystemDialog::ApplyInput& in, uint16_t newPort) {
+        in.account->bMaxUser = BYTE(in.account->bMaxUser % 5 + 1);
+        in.alarm->bAlarmMethod ^= 1;
+        in.mail->strSMTPServer = "smtp.changed.test";
+        in.ftp->wPort = WORD(in.ftp->wPort + 1);
+        if (in.device)
+            in.device->fChanged = TRUE;
+        if (in.detection)
+            in.detection->fAlarmChanged = TRUE;
+        if (in.camera)
+            in.camera->fDvrRecChanged = TRUE;
+        if (in.ddns)
+            in.ddns->strUser = "ddnsuser";
+        if (in.peripheral)
+            in.peripheral->dwPeri1ID += 1;
+        if (in.sntp)
+            in.sntp->bTimeMode ^= 1;
+        if (in.general)
+            in.general->strTitle = "NEWTITLE";
+        if (in.timer) {
+            in.timer->fActive = TRUE;
+            in.timer->bTimerDay[0] = 10;
+        }
+        if (in.date) {
+            in.date->fActive = TRUE;
+            in.date->current.iHour = 5;
+        }
+        if (in.record)
+            in.record->fActive = TRUE;
+        if (in.network && newPort)
+            in.network->dwWebPort = newPort;
+    }
+    // Waits (bounded) until the device answers on the client's current port.
+    bool DeviceAnswers() {
+        for (int i = 0; i < 100; ++i) {
+            CCGIRequest r(CGI_GETVERSION);
+            r.AddParameter("Cookie", GetSessionID());
+            if (QuiloSendCommand(CGI_GETVERSION, r.GetBuffer(), r.GetLength(), nullptr, 0, nullptr, 0, nullptr,
+                                 nullptr, 2, 2, 0))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    testsupport::TempProgramFolder home;
+    testsupport::MessageBoxRecorder boxes;
+    App_Struct* app = nullptr;
+    std::unique_ptr<sim::DeviceSimulator> device;
+    std::unique_ptr<CLumarcDlg> window;
+};
+
+struct ModelCase {
+    const char* model;
+    int pages;
+    Writes changed; // APPLY after ChangeEverything, new port included
+};
+
+const ModelCase kModels[] = {
+    {"K87R",
+     17,
+     {"SECURE", "ALARM", "SMTP", "FTP", "RS485", "ALARM", "DVRREC", "SMTP", "SYSTEM", "DVRREC", "/SetDvrDate.cgi",
+      "/SetRecordSetting.cgi", "IP"}},
+    {"K32R", 12, {"SECURE", "ALARM", "SMTP", "FTP", "SMTP", "PERI", "SNTP", "SYSTEM", "IP"}},
+    {"K40T", 11, {"SECURE", "ALARM", "SMTP", "FTP", "SMTP", "SNTP", "IP"}},
+    {"K77S", 8, {"SECURE", "ALARM", "SMTP", "FTP"}},
+};
+
+TEST_F(SystemConfigSimTest, OpensWithTheModelsPagesAndClosesWithoutWriting) {
+    for (const ModelCase& c : kModels) {
+        SCOPED_TRACE(c.model);
+        StartDevice(c.model);
+        MySystemDialog* d = Open();
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(app->f_SystemDialogOpen.load());
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->GetPageCount(), c.pages);
+        // EXIT closes; the object stays with the main window until the next SYSTEM CONFIG.
+        d->OnClickOK();
+        EXPECT_FALSE(app->f_SystemDialogOpen.load());
+        EXPECT_FALSE(d->IsWindowAlive());
+        EXPECT_EQ(app->lp_SystemDialog.load(), d);
+        // APPLY with nothing changed sends nothing and closes.
+        d = Open();
+        ASSERT_NE(d, nullptr);
+        d->OnClickApply();
+        EXPECT_EQ(DeviceWrites(), Writes{});
+        EXPECT_FALSE(d->IsWindowAlive());
+        // SYSTEM CONFIG while the window is open closes it and opens none.
+        ASSERT_NE(Open(), nullptr);
+        window->OnSystemConfig();
+        EXPECT_EQ(app->lp_SystemDialog.load(), nullptr);
+        EXPECT_FALSE(app->f_SystemDialogOpen.load());
+        EXPECT_TRUE(boxes.Texts().empty());
+        window.reset();
+        device->Stop();
+    }
+}
+
+TEST_F(SystemConfigSimTest, ApplySendsTheChangedSectionsInOrderAlsoAfterAMove) {
+    for (const ModelCase& c : kModels) {
+        SCOPED_TRACE(c.model);
+        StartDevice(c.model);
+        const uint16_t newPort = testsupport::FreePortBelowEphemeralRange();
+        ASSERT_NE(newPort, 0);
+        MySystemDialog* d = Open();
+        ASSERT_NE(d, nullptr);
+        MySystemDialog::ApplyInput in = d->CollectPageValues();
+        ChangeEverything(in, newPort);
+        const WORD ftpPort = in.ftp->wPort;
+        d->ApplyAndClose(in);
+        EXPECT_EQ(DeviceWrites(), c.changed);
+        EXPECT_FALSE(d->IsWindowAlive());
+        EXPECT_TRUE(boxes.Texts().empty());
+        // The device keeps what it was sent.
+        SYSCFG_FTP ftp;
+        const std::vector<uint8_t> stored = device->State().Section(sim::kSecFTP);
+        ASSERT_EQ(stored.size(), sizeof ftp.bytes);
+        std::memcpy(ftp.bytes, stored.data(), stored.size());
+        EXPECT_EQ(int(ftp.wFTPPort), int(ftpPort));
+
+        if (std::string(c.model) == "K77S") {
+            // No network writer on this family: the device is moved as the
+            // operator would move it elsewhere, and the client follows.
+            std::vector<uint8_t> ip = device->State().Section(sim::kSecIP);
+            SYSCFG_IP rec;
+            std::memcpy(rec.bytes, ip.data(), ip.size());
+            rec.wWebPort = newPort;
+            ASSERT_TRUE(device->State().SetSection(sim::kSecIP, rec.bytes));
+            SetServerTarget("127.0.0.1", newPort);
+        }
+        EXPECT_EQ(GetServerTarget().webPort, newPort);
+        ASSERT_TRUE(DeviceAnswers());
+
+        // The same on the new port, the port itself now unchanged.
+        d = Open();
+        ASSERT_NE(d, nullptr);
+        d->OnClickApply();
+        EXPECT_EQ(DeviceWrites(), Writes{});
+        d = Open();
+        ASSERT_NE(d, nullptr);
+        in = d->CollectPageValues();
+        ChangeEverything(in, 0);
+        d->ApplyAndClose(in);
+        Writes expected = c.changed;
+        if (expected.back() == "IP")
+            expected.pop_back();
+        EXPECT_EQ(DeviceWrites(), expected);
+        window.reset();
+        device->Stop();
+    }
+}
+
+TEST_F(SystemConfigSimTest, PppoeWithoutDdnsStopsApplyBeforeAnythingIsSent) {
+    StartDevice("K32R");
+    MySystemDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    MySystemDialog::ApplyInput in = d->CollectPageValues();
+    in.network->bIPType = 1;
+    in.ddns->dwDDNSOn = 0;
+    in.ftp->wPort = 99;
+    d->ApplyAndClose(in);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{
+                                 "PPPOE and DDNS should be enable at the same time.\nPlease confirm your setting again."});
+    EXPECT_EQ(DeviceWrites(), Writes{});
+    EXPECT_TRUE(d->IsWindowAlive());
+}
+
+TEST_F(SystemConfigSimTest, AFailingWriterShowsItsMessageAndApplyGoesOn) {
+    StartDevice("K40T");
+    MySystemDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    const WORD oldPort = GetServerTarget().webPort;
+    MySystemDialog::ApplyInput in = d->CollectPageValues();
+    ChangeEverything(in, testsupport::FreePortBelowEphemeralRange());
+    device->SetFaults({*sim::ParseFaultSpec("/SetSysCfg.cgi:status=500")});
+    d->ApplyAndClose(in);
+    // Every writer tried in turn; the account writer has its own text.
+    EXPECT_EQ(DeviceWrites(), (Writes{"SECURE", "ALARM", "SMTP", "FTP", "SMTP", "SNTP", "IP"}));
+    const std::vector<std::string> texts = boxes.Texts();
+    ASSERT_EQ(texts.size(), 7u);
+    EXPECT_EQ(texts[0], "Set the system config is failed\n");
+    for (size_t i = 1; i < texts.size(); ++i)
+        EXPECT_EQ(texts[i], "Change System Config is failed");
+    EXPECT_FALSE(d->IsWindowAlive());
+    // The refused IP section leaves the client where it was.
+    EXPECT_EQ(GetServerTarget().webPort, oldPort);
+    EXPECT_FALSE(g_fNewWebPort.load());
+}
+
+TEST_F(SystemConfigSimTest, RebootIsSentAndTheWindowStays) {
+    StartDevice("K40T");
+    MySystemDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->m_btnReboot, nullptr);
+    d->OnClickReboot();
+    EXPECT_EQ(DeviceWrites(), Writes{"/Reboot.cgi"});
+    EXPECT_TRUE(d->IsWindowAlive());
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+} // namespace

@@ -153,7 +153,9 @@ void LoadConfigValues(const SysCfgContext& ctx, SysCfgRecordSet& r, const VideoS
     v.bMaxUser = r.secure.bMaxUser;
 
     // An FTP text longer than the page allows is shown empty.
-    auto limited = [](const std::string& text, size_t max) { return text.size() > max ? std::string() : text; };
+    auto limited = [](const std::string& text, size_t max) {
+        return text.size() > max ? std::string() : text;
+    };
     v.strFTPServer = limited(FieldText(r.ftp.szFTPServer), 31);
     v.strFTPPassword = limited(FieldText(r.ftp.szFTPPassword), 15);
     v.wFTPPort = r.ftp.wFTPPort;

@@ -13,7 +13,6 @@
 struct SysCfgContext;
 struct SysCfgRecordSet;
 
-
 struct LoadedValues_Struct {
     // Network (IP, PPPOE)
     DWORD dwIPAddress = 0;

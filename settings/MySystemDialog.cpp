@@ -56,17 +56,17 @@ BOOL MySystemDialog::AddDevicePages() {
     };
     switch (m_Context.family) {
     case DeviceFamily::Dvr:
-        add({&m_NetworkPage, &m_DDNSPage, &m_MailPage, &m_FTPPage, &m_CameraPage, &m_DevicePage, &m_DetectionPage,
-             &m_NetworkBackupPage, &m_SearchListPage, &m_TimerRecordPage, &m_DatePage, &m_RecordSettingPage,
-             &m_AlarmPage});
+        add({&m_NetworkPage, &m_DDNSPage, &m_MailPage, &m_FTPPage, &m_CameraPage, &m_DevicePage,
+             &m_DetectionPage, &m_NetworkBackupPage, &m_SearchListPage, &m_TimerRecordPage, &m_DatePage,
+             &m_RecordSettingPage, &m_AlarmPage});
         if (g_lpApp && g_lpApp->C_ControlD.HasDvrDevice())
             add({&m_AlarmListPage});
         add({&m_GeneralPage, &m_AccountPage, &m_OnlineUserPage, &m_FilePathPage});
         break;
     case DeviceFamily::K32R:
     case DeviceFamily::K40T:
-        add({&m_NetworkPage, &m_DDNSPage, &m_MailPage, &m_FTPPage, &m_SNTPPage, &m_AlarmPage, &m_AlarmListPage,
-             &m_GeneralPage, &m_AccountPage});
+        add({&m_NetworkPage, &m_DDNSPage, &m_MailPage, &m_FTPPage, &m_SNTPPage, &m_AlarmPage,
+             &m_AlarmListPage, &m_GeneralPage, &m_AccountPage});
         if (m_Context.family == DeviceFamily::K32R)
             add({&m_PeripheralPage});
         add({&m_OnlineUserPage, &m_FilePathPage});
@@ -89,8 +89,8 @@ BOOL MySystemDialog::LoadConfigToPages() {
         return TRUE;
     std::lock_guard<std::mutex> lock(app->m_SysCfgLock);
     SysCfgRecordSet records = RecordsOf(*app);
-    LoadConfigValues(m_Context, records, app->m_VideoSetting, app->w_ImageWidth.load(), app->w_ImageHeight.load(),
-                     m_Loaded);
+    LoadConfigValues(m_Context, records, app->m_VideoSetting, app->w_ImageWidth.load(),
+                     app->w_ImageHeight.load(), m_Loaded);
     return TRUE;
 }
 

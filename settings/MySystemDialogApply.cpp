@@ -34,8 +34,8 @@ BOOL SendParameters(BYTE command, const CgiParameters& parameters) {
         request.AddParameter(name, value);
     if (!request.IsValid())
         return FALSE;
-    return QuiloSendCommand(command, request.GetBuffer(), request.GetLength(), nullptr, 0, nullptr, 0, nullptr,
-                            nullptr, 15, 15, 0);
+    return QuiloSendCommand(command, request.GetBuffer(), request.GetLength(), nullptr, 0, nullptr, 0,
+                            nullptr, nullptr, 15, 15, 0);
 }
 
 template <class Page, class Values> bool TakeValues(Page& page, std::optional<Values>& out) {
@@ -170,13 +170,13 @@ void MySystemDialog::RunWriters(const ApplyInput& in) {
 
 // ---- The writers ----
 
-#define APPLY_PAGE(Name, PageClass, Values)                                                                        \
-    BOOL MySystemDialog::Apply##Name##Page(PageClass* page) {                                                     \
-        if (!page || !page->hasWindow())                                                                           \
-            return FALSE;                                                                                          \
-        Values v;                                                                                                  \
-        page->GetValues(v);                                                                                        \
-        return Apply##Name##Values(v);                                                                             \
+#define APPLY_PAGE(Name, PageClass, Values)                                                                  \
+    BOOL MySystemDialog::Apply##Name##Page(PageClass* page) {                                                \
+        if (!page || !page->hasWindow())                                                                     \
+            return FALSE;                                                                                    \
+        Values v;                                                                                            \
+        page->GetValues(v);                                                                                  \
+        return Apply##Name##Values(v);                                                                       \
     }
 
 APPLY_PAGE(Account, AccountPropertyPage, AccountPageValues)
@@ -394,7 +394,8 @@ void MySystemDialog::RebuildLinkedDevices() {
         list.Clear();
         list.AddDevice(p.iBaudRate[0], p.bDeviceID[0], p.bModel[0], CControlDeviceList::kDisplayDevice);
         list.AddDevice(p.iBaudRate[1], p.bDeviceID[1], p.bModel[1], CControlDeviceList::kDisplayDevice);
-        list.MakeCurrent(CControlDeviceList::kDisplayDevice, app->CSettingINI.m_bSelectedChannel == 1 ? 0 : 1);
+        list.MakeCurrent(CControlDeviceList::kDisplayDevice,
+                         app->CSettingINI.m_bSelectedChannel == 1 ? 0 : 1);
         if (m_pHost)
             m_pHost->ChangeItemPositionForDeviceModified();
     }
@@ -437,8 +438,8 @@ void MySystemDialog::OnClickReboot() {
     CCGIRequest request(CGI_REBOOT);
     if (std::string session = GetSessionID(); !session.empty())
         request.AddParameter("Cookie", session);
-    if (!request.IsValid() || !QuiloSendCommand(CGI_REBOOT, request.GetBuffer(), request.GetLength(), nullptr, 0,
-                                                nullptr, 0, nullptr, nullptr, 15, 15, 0))
+    if (!request.IsValid() || !QuiloSendCommand(CGI_REBOOT, request.GetBuffer(), request.GetLength(), nullptr,
+                                                0, nullptr, 0, nullptr, nullptr, 15, 15, 0))
         platform::ShowMessageId(kSendTimeoutText);
 }
 

@@ -82,8 +82,8 @@ SectionList WriteAccountSection(const AccountPageValues& v, const Account_Struct
     return send;
 }
 
-SectionList WriteAlarmSection(const AlarmPageValues& v, const LoadedValues_Struct& loaded, const SysCfgContext& ctx,
-                              SysCfgRecordSet& r) {
+SectionList WriteAlarmSection(const AlarmPageValues& v, const LoadedValues_Struct& loaded,
+                              const SysCfgContext& ctx, SysCfgRecordSet& r) {
     bool changed = false;
     SYSCFG_ALARM& a = r.alarm;
     if (v.bAlarmMethod != loaded.bAlarmMethod) {
@@ -110,8 +110,8 @@ SectionList WriteAlarmSection(const AlarmPageValues& v, const LoadedValues_Struc
     return changed ? SectionList{SYSCFG_OPT_ALARM} : SectionList{};
 }
 
-SectionList WriteMailSections(const MailPageValues& v, const LoadedValues_Struct& loaded, const SysCfgContext& ctx,
-                              SysCfgRecordSet& r) {
+SectionList WriteMailSections(const MailPageValues& v, const LoadedValues_Struct& loaded,
+                              const SysCfgContext& ctx, SysCfgRecordSet& r) {
     SectionList send;
     SYSCFG_SMTP& m = r.smtp;
     if (v.strSender != loaded.strMailFrom) {
@@ -214,8 +214,8 @@ SectionList CameraSections(const CameraPageValues& v) {
     return send;
 }
 
-SectionList WriteDDNSSections(const DDNSPageValues& v, const LoadedValues_Struct& loaded, const SysCfgContext& ctx,
-                              SysCfgRecordSet& r) {
+SectionList WriteDDNSSections(const DDNSPageValues& v, const LoadedValues_Struct& loaded,
+                              const SysCfgContext& ctx, SysCfgRecordSet& r) {
     bool dns = false, smtp = false;
     if (v.dwDNSServer != loaded.dwDNSServer) {
         PutAddress(r.dns.bDNSServer, v.dwDNSServer);
@@ -344,7 +344,8 @@ SectionList StoreSyncTimeSection(const SNTPPageValues& v, SysCfgRecordSet& r) {
 }
 
 SectionList WriteGeneralSections(const GeneralPageValues& v, const LoadedValues_Struct& loaded,
-                                 const SysCfgContext& ctx, SysCfgRecordSet& r, std::optional<std::string>* newTitle) {
+                                 const SysCfgContext& ctx, SysCfgRecordSet& r,
+                                 std::optional<std::string>* newTitle) {
     SectionList send;
     if (v.strTitle != loaded.strTitle) {
         // At most 8 characters; the field's other bytes stay zero.
@@ -371,8 +372,8 @@ SectionList WriteTimerRecordSection(const TimerRecordPageValues& v, const Loaded
         return {};
     bool differs = false;
     for (int i = 0; i < kTimerRows; ++i)
-        differs = differs || v.bTimerDay[i] != loaded.bTimerDay[i] || v.wTimerStart[i] != loaded.wTimerStart[i] ||
-                  v.wTimerEnd[i] != loaded.wTimerEnd[i];
+        differs = differs || v.bTimerDay[i] != loaded.bTimerDay[i] ||
+                  v.wTimerStart[i] != loaded.wTimerStart[i] || v.wTimerEnd[i] != loaded.wTimerEnd[i];
     if (!differs)
         return {};
     for (int i = 0; i < kTimerRows; ++i) {
@@ -383,8 +384,8 @@ SectionList WriteTimerRecordSection(const TimerRecordPageValues& v, const Loaded
     return {SYSCFG_OPT_DVRREC};
 }
 
-BOOL WritePPPoESection(const NetworkPageValues& v, const LoadedValues_Struct& loaded, const SysCfgContext& ctx,
-                       SysCfgRecordSet& r) {
+BOOL WritePPPoESection(const NetworkPageValues& v, const LoadedValues_Struct& loaded,
+                       const SysCfgContext& ctx, SysCfgRecordSet& r) {
     const bool user = v.strPPPoEUser != loaded.strPPPoEUser;
     const bool password = v.strPPPoEPassword != loaded.strPPPoEPassword;
     // The older layout holds 15 characters a text: a longer one is cut there.
@@ -408,7 +409,8 @@ IPSectionWrite WriteIPSection(const NetworkPageValues& v, const LoadedValues_Str
     const bool address = v.dwIPAddress != loaded.dwIPAddress;
     const bool port = v.dwWebPort != loaded.wWebPort;
     // A new address or port the device could not take is not written at all.
-    if ((address && !IsUsableDeviceAddress(v.dwIPAddress)) || (port && (v.dwWebPort < 1 || v.dwWebPort > 65535))) {
+    if ((address && !IsUsableDeviceAddress(v.dwIPAddress)) ||
+        (port && (v.dwWebPort < 1 || v.dwWebPort > 65535))) {
         w.fRefused = TRUE;
         return w;
     }
@@ -460,12 +462,12 @@ CgiParameters DvrDateParameters(const DvrDatePageValues& v) {
                        c.iMinute != l.iMinute || c.iSecond != l.iSecond;
     const int chFormat = c.iFormat != l.iFormat;
     const int chDaylight = c.iDaylightSaving != l.iDaylightSaving;
-    const int chDaylightTime = c.iStartWeekIndex != l.iStartWeekIndex || c.iStartDayOfWeek != l.iStartDayOfWeek ||
-                               c.iStartMonth != l.iStartMonth || c.iEndWeekIndex != l.iEndWeekIndex ||
-                               c.iEndDayOfWeek != l.iEndDayOfWeek || c.iEndMonth != l.iEndMonth ||
-                               c.iStartHour != l.iStartHour || c.iStartMinute != l.iStartMinute ||
-                               c.iEndHour != l.iEndHour || c.iEndMinute != l.iEndMinute ||
-                               c.iAdjustHour != l.iAdjustHour || c.iAdjustMinute != l.iAdjustMinute;
+    const int chDaylightTime =
+        c.iStartWeekIndex != l.iStartWeekIndex || c.iStartDayOfWeek != l.iStartDayOfWeek ||
+        c.iStartMonth != l.iStartMonth || c.iEndWeekIndex != l.iEndWeekIndex ||
+        c.iEndDayOfWeek != l.iEndDayOfWeek || c.iEndMonth != l.iEndMonth || c.iStartHour != l.iStartHour ||
+        c.iStartMinute != l.iStartMinute || c.iEndHour != l.iEndHour || c.iEndMinute != l.iEndMinute ||
+        c.iAdjustHour != l.iAdjustHour || c.iAdjustMinute != l.iAdjustMinute;
     if (!(chDate || chFormat || chDaylight || chDaylightTime))
         return {};
     return {

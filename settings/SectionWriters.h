@@ -21,18 +21,18 @@ using SectionList = std::vector<BYTE>;
 
 SectionList WriteAccountSection(const AccountPageValues& v, const Account_Struct (&accounts)[5],
                                 const LoadedValues_Struct& loaded, SysCfgRecordSet& r);
-SectionList WriteAlarmSection(const AlarmPageValues& v, const LoadedValues_Struct& loaded, const SysCfgContext& ctx,
-                              SysCfgRecordSet& r);
+SectionList WriteAlarmSection(const AlarmPageValues& v, const LoadedValues_Struct& loaded,
+                              const SysCfgContext& ctx, SysCfgRecordSet& r);
 // SMTP, then SNTP or SYSTEM when the sender's continuation went there.
-SectionList WriteMailSections(const MailPageValues& v, const LoadedValues_Struct& loaded, const SysCfgContext& ctx,
-                              SysCfgRecordSet& r);
+SectionList WriteMailSections(const MailPageValues& v, const LoadedValues_Struct& loaded,
+                              const SysCfgContext& ctx, SysCfgRecordSet& r);
 SectionList WriteFTPSection(const FTPPageValues& v, const LoadedValues_Struct& loaded, SysCfgRecordSet& r);
 SectionList WriteDeviceSection(const DevicePageValues& v, SysCfgRecordSet& r);
 SectionList DetectionSections(const DetectionPageValues& v);
 SectionList CameraSections(const CameraPageValues& v);
 // DNS, then SMTP.
-SectionList WriteDDNSSections(const DDNSPageValues& v, const LoadedValues_Struct& loaded, const SysCfgContext& ctx,
-                              SysCfgRecordSet& r);
+SectionList WriteDDNSSections(const DDNSPageValues& v, const LoadedValues_Struct& loaded,
+                              const SysCfgContext& ctx, SysCfgRecordSet& r);
 // PERI; *periChanged is set when an ID or a model changed (the linked devices follow).
 SectionList WritePeripheralSection(const PeripheralPageValues& v, const LoadedValues_Struct& loaded,
                                    SysCfgRecordSet& r, BOOL* periChanged);
@@ -41,13 +41,14 @@ SectionList WriteSNTPSection(const SNTPPageValues& v, const LoadedValues_Struct&
 SectionList StoreSyncTimeSection(const SNTPPageValues& v, SysCfgRecordSet& r);
 // SYSTEM, then RS485; *newTitle receives the title when it changed.
 SectionList WriteGeneralSections(const GeneralPageValues& v, const LoadedValues_Struct& loaded,
-                                 const SysCfgContext& ctx, SysCfgRecordSet& r, std::optional<std::string>* newTitle);
+                                 const SysCfgContext& ctx, SysCfgRecordSet& r,
+                                 std::optional<std::string>* newTitle);
 SectionList WriteTimerRecordSection(const TimerRecordPageValues& v, const LoadedValues_Struct& loaded,
                                     SysCfgRecordSet& r);
 
 // The PPPOE record of the layout in use; TRUE when the user or password changed.
-BOOL WritePPPoESection(const NetworkPageValues& v, const LoadedValues_Struct& loaded, const SysCfgContext& ctx,
-                       SysCfgRecordSet& r);
+BOOL WritePPPoESection(const NetworkPageValues& v, const LoadedValues_Struct& loaded,
+                       const SysCfgContext& ctx, SysCfgRecordSet& r);
 struct IPSectionWrite {
     BOOL fSend = FALSE;           // the IP section is to be sent
     BOOL fAddressChanged = FALSE; // address, mask, gateway, port or IP type changed

@@ -4,10 +4,10 @@
 #include "core/session/App_Struct.h"
 
 SysCfgRecordSet RecordsOf(App_Struct& a) {
-    return {a.m_SysCfgINF,    a.m_SysCfgIP,    a.m_SysCfgSECURE,  a.m_SysCfgDNS,    a.m_SysCfgSMTP,
-            a.m_SysCfgFTP,    a.m_SysCfgPPPOEOld, a.m_SysCfgPPPOE, a.m_SysCfgSYSTEM, a.m_SysCfgSNTP,
-            a.m_SysCfgIMG,    a.m_SysCfgRS485, a.m_SysCfgALARM,   a.m_SysCfgONLINE, a.m_SysCfgDVRLIVE,
-            a.m_SysCfgDVROSD, a.m_SysCfgDVRREC, a.m_SysCfgPERI};
+    return {a.m_SysCfgINF,    a.m_SysCfgIP,       a.m_SysCfgSECURE, a.m_SysCfgDNS,    a.m_SysCfgSMTP,
+            a.m_SysCfgFTP,    a.m_SysCfgPPPOEOld, a.m_SysCfgPPPOE,  a.m_SysCfgSYSTEM, a.m_SysCfgSNTP,
+            a.m_SysCfgIMG,    a.m_SysCfgRS485,    a.m_SysCfgALARM,  a.m_SysCfgONLINE, a.m_SysCfgDVRLIVE,
+            a.m_SysCfgDVROSD, a.m_SysCfgDVRREC,   a.m_SysCfgPERI};
 }
 
 BYTE* SysCfgRecordSet::Record(BYTE option, bool newPppoe, DWORD* size) const {

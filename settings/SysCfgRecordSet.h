@@ -56,7 +56,7 @@ struct SysCfgRecords {
     SYSCFG_DVRREC dvrrec{};
     SYSCFG_PERI peri{};
     SysCfgRecordSet Set() {
-        return {inf, ip, secure, dns, smtp, ftp, pppoeOld, pppoe, system, sntp, img, rs485, alarm, online, dvrlive,
-                dvrosd, dvrrec, peri};
+        return {inf,  ip,  secure, dns,   smtp,   ftp,     pppoeOld, pppoe,  system,
+                sntp, img, rs485,  alarm, online, dvrlive, dvrosd,   dvrrec, peri};
     }
 };

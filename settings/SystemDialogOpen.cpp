@@ -34,7 +34,8 @@ MySystemDialog* OpenSystemDialog(SettingsWindowHost& host) {
     App_Struct* app = g_lpApp;
     if (!app)
         return nullptr;
-    auto* dialog = new MySystemDialog(platform::LoadStringText(kSystemSettingText), host.SettingsHostWindow(), 0);
+    auto* dialog =
+        new MySystemDialog(platform::LoadStringText(kSystemSettingText), host.SettingsHostWindow(), 0);
     dialog->SetHost(&host);
     const CSettingRecord& rec = app->CSettingINI;
     SettingsLocalOptions& o = dialog->m_LocalOptions;

@@ -21,8 +21,8 @@ struct SYSCFG_INF {
         uint8_t bytes[44];
         struct {
             uint8_t reserved00[20];
-            uint32_t dwFeature;     // 0x14: feature bits
-            char szModelName[8];    // 0x18: model text
+            uint32_t dwFeature;  // 0x14: feature bits
+            char szModelName[8]; // 0x18: model text
             uint8_t reserved20[12];
         };
     };
@@ -90,15 +90,15 @@ struct SYSCFG_SMTP {
             uint8_t bMailVerify; // 0x04: 2 on, 0 off
             uint8_t bDDNSEnable; // 0x05: 1 on, 0 off
             uint8_t reserved06[2];
-            char szSMTPServer[64];                         // 0x08
-            char szMailFrom[16];                           // 0x48: first 15 characters of the sender
-            char szDDNSSystemName[16];                     // 0x58: "custom", "dyndns", "statdns", …
-            char szDDNSUser[16];                           // 0x68
-            char szDDNSPassword[16];                       // 0x78
+            char szSMTPServer[64];                             // 0x08
+            char szMailFrom[16];                               // 0x48: first 15 characters of the sender
+            char szDDNSSystemName[16];                         // 0x58: "custom", "dyndns", "statdns", …
+            char szDDNSUser[16];                               // 0x68
+            char szDDNSPassword[16];                           // 0x78
             char szAlarmMail[kAlarmMailSlots][kAlarmMailSize]; // 0x88: stored form "name <address>"
-            char szDDNSDomain[48];                         // 0x148
-            char szVerifyUser[32];                         // 0x178
-            char szVerifyPassword[32];                     // 0x198
+            char szDDNSDomain[48];                             // 0x148
+            char szVerifyUser[32];                             // 0x178
+            char szVerifyPassword[32];                         // 0x198
         };
     };
 };
@@ -310,9 +310,9 @@ struct SYSCFG_PERI {
         uint8_t bytes[16];
         struct {
             uint8_t reserved00[2];
-            uint8_t bModel[2];     // 0x02: device type codes
-            int32_t iBaudRate[2];  // 0x04
-            uint8_t bDeviceID[2];  // 0x0c
+            uint8_t bModel[2];    // 0x02: device type codes
+            int32_t iBaudRate[2]; // 0x04
+            uint8_t bDeviceID[2]; // 0x0c
             uint8_t reserved0E[2];
         };
     };

@@ -6,8 +6,8 @@
 
 #include "core/config/SysCfgRecords.h"
 
-inline void ClearSectionSecrets(SYSCFG_SECURE& secure, SYSCFG_SMTP& smtp, SYSCFG_FTP& ftp, SYSCFG_PPPOE16& pppoeOld,
-                                SYSCFG_PPPOE32& pppoe) {
+inline void ClearSectionSecrets(SYSCFG_SECURE& secure, SYSCFG_SMTP& smtp, SYSCFG_FTP& ftp,
+                                SYSCFG_PPPOE16& pppoeOld, SYSCFG_PPPOE32& pppoe) {
     std::memset(secure.szPassword, 0, sizeof secure.szPassword);
     std::memset(smtp.szVerifyPassword, 0, sizeof smtp.szVerifyPassword);
     std::memset(smtp.szDDNSPassword, 0, sizeof smtp.szDDNSPassword);
@@ -24,7 +24,8 @@ inline void ClearSectionSecrets(SYSCFG_SECURE& secure, SYSCFG_SMTP& smtp, SYSCFG
 // The system object's section passwords and the account list's passwords.
 inline void ClearConfigSecrets(App_Struct& app) {
     std::lock_guard<std::mutex> lock(app.m_SysCfgLock);
-    ClearSectionSecrets(app.m_SysCfgSECURE, app.m_SysCfgSMTP, app.m_SysCfgFTP, app.m_SysCfgPPPOEOld, app.m_SysCfgPPPOE);
+    ClearSectionSecrets(app.m_SysCfgSECURE, app.m_SysCfgSMTP, app.m_SysCfgFTP, app.m_SysCfgPPPOEOld,
+                        app.m_SysCfgPPPOE);
     for (Account_Struct& account : app.m_AccountList) {
         std::fill(account.strPassword.begin(), account.strPassword.end(), '\0');
         account.strPassword.clear();

@@ -109,7 +109,8 @@ QRect CSheetPageFrameWnd::GetCaptionArea() {
     return CSheetPageFrame::GetCaptionArea();
 }
 
-void CSheetPageFrameWnd::PaintCaption(QPainter& painter, QRect area, const std::string& text, const QIcon& icon) {
+void CSheetPageFrameWnd::PaintCaption(QPainter& painter, QRect area, const std::string& text,
+                                      const QIcon& icon) {
     if (area.isEmpty())
         return;
     // A gradient from the inactive caption colour to the frame's background,

@@ -242,7 +242,8 @@ BOOL CTreePropSheet::OnInitDialog() {
     // Everything the sheet holds moves right by the tree's width; the tree takes the space.
     ShiftChildWindows(m_iTreeWidth, 0);
     const WinRect tree{frame.left, frame.top, frame.left + m_iTreeWidth - 5, frame.bottom + int(28 * s)};
-    const WinRect shiftedFrame{frame.left + m_iTreeWidth, frame.top, frame.right + m_iTreeWidth, frame.bottom};
+    const WinRect shiftedFrame{frame.left + m_iTreeWidth, frame.top, frame.right + m_iTreeWidth,
+                               frame.bottom};
     m_rcPageArea = QRect(shiftedFrame.left + 2, shiftedFrame.top + (m_fCaptionBar ? captionHeight : 0) + 2,
                          CPropertyPage::kPageWidth, CPropertyPage::kPageHeight);
     m_rcProgressBar = WinRect{tree.right + 15, frame.bottom + 15, width - 15, frame.bottom + 40}.ToQRect();
@@ -259,8 +260,9 @@ BOOL CTreePropSheet::OnInitDialog() {
     m_pTreeCtrl->setGeometry(tree.ToQRect());
     m_pTreeCtrl->setFocusPolicy(Qt::StrongFocus);
     m_pTreeCtrl->show();
-    connect(m_pTreeCtrl, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { OnTreeSelChanged(current, previous); });
+    connect(
+        m_pTreeCtrl, &QTreeWidget::currentItemChanged, this,
+        [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { OnTreeSelChanged(current, previous); });
     auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
     connect(next, &QShortcut::activated, this, [this] { StepToNextPage(); });
     auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
@@ -269,7 +271,8 @@ BOOL CTreePropSheet::OnInitDialog() {
     connect(previous2, &QShortcut::activated, this, [this] { StepToPreviousPage(); });
 
     RebuildPageTree();
-    const int first = m_iSelectPage < UINT(GetPageCount()) ? int(m_iSelectPage) : (GetPageCount() > 0 ? 0 : -1);
+    const int first =
+        m_iSelectPage < UINT(GetPageCount()) ? int(m_iSelectPage) : (GetPageCount() > 0 ? 0 : -1);
     if (first >= 0 && ActivatePage(first))
         SelectTreeItemOfPage(first);
     RefreshFrameCaption();
@@ -468,7 +471,8 @@ QTreeWidgetItem* CTreePropSheet::FindTreeItemOfPage(int page, QTreeWidgetItem* s
     if (!m_pTreeCtrl || page < 0 || page >= GetPageCount())
         return nullptr;
     // Depth first, parents before children.
-    std::function<QTreeWidgetItem*(QTreeWidgetItem*)> search = [&](QTreeWidgetItem* item) -> QTreeWidgetItem* {
+    std::function<QTreeWidgetItem*(QTreeWidgetItem*)> search =
+        [&](QTreeWidgetItem* item) -> QTreeWidgetItem* {
         if (item->data(0, Qt::UserRole).toInt() == page)
             return item;
         for (int i = 0; i < item->childCount(); ++i)
@@ -591,7 +595,8 @@ void CTreePropSheet::StepToPreviousPage() {
         QTreeWidgetItem* parent = item->parent();
         const int index = parent ? parent->indexOfChild(item) : m_pTreeCtrl->indexOfTopLevelItem(item);
         if (index > 0)
-            previous = lastDescendant(parent ? parent->child(index - 1) : m_pTreeCtrl->topLevelItem(index - 1));
+            previous =
+                lastDescendant(parent ? parent->child(index - 1) : m_pTreeCtrl->topLevelItem(index - 1));
         else
             previous = parent;
     }
@@ -671,8 +676,8 @@ void CTreePropSheet::StartPainter() {
     m_Mailbox.lpCommandSemaphore = m_hCommandSemaphore.get();
     m_Mailbox.lpLockSemaphore = m_hLockSemaphore.get();
     m_hPainterStop = std::make_unique<platform::Event>(true, false);
-    m_hPainterThread =
-        std::make_unique<platform::WorkerThread>("ProgressPainterThread", [this] { ProgressPainterThread(); });
+    m_hPainterThread = std::make_unique<platform::WorkerThread>("ProgressPainterThread",
+                                                                [this] { ProgressPainterThread(); });
 }
 
 void CTreePropSheet::StopPainter() {
@@ -690,7 +695,8 @@ void CTreePropSheet::StopPainter() {
 
 void CTreePropSheet::ProgressPainterThread() {
     for (;;) {
-        const uint32_t r = platform::WaitForAny({m_hCommandSemaphore.get(), m_hPainterStop.get()}, kPainterWaitMs);
+        const uint32_t r =
+            platform::WaitForAny({m_hCommandSemaphore.get(), m_hPainterStop.get()}, kPainterWaitMs);
         if (r == platform::WAIT_OBJECT_0 + 1)
             return;
         if (r != platform::WAIT_OBJECT_0)

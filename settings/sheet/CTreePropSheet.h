@@ -115,7 +115,8 @@ class CTreePropSheet : public QDialog {
     virtual void OnWindowMessage(int message, uintptr_t wParam, intptr_t lParam);
 
     void RebuildPageTree();
-    QTreeWidgetItem* InsertTreePath(const std::string& path, QTreeWidgetItem* parent, int* createdData = nullptr);
+    QTreeWidgetItem* InsertTreePath(const std::string& path, QTreeWidgetItem* parent,
+                                    int* createdData = nullptr);
     static std::string TakePathSegment(std::string& path);
     QTreeWidgetItem* FindTreeItemOfPage(int page, QTreeWidgetItem* start) const;
     BOOL SelectTreeItemOfPage(int page);

@@ -10,11 +10,11 @@
 class QTreeWidgetItem;
 
 struct PAGE_TREE_ITEM {
-    QTreeWidgetItem* hItem;          // this row's item in the current tree, or nullptr
-    QTreeWidgetItem* hParentItem;    // the parent row's item, filled during a rebuild
-    const char* lpszTitle;           // equals the page's title
-    const char* lpszParentTitle;     // nullptr for a top-level row
-    const char* lpszCaption;         // frame caption instead of the title, or nullptr
+    QTreeWidgetItem* hItem;       // this row's item in the current tree, or nullptr
+    QTreeWidgetItem* hParentItem; // the parent row's item, filled during a rebuild
+    const char* lpszTitle;        // equals the page's title
+    const char* lpszParentTitle;  // nullptr for a top-level row
+    const char* lpszCaption;      // frame caption instead of the title, or nullptr
 };
 
 constexpr int kPageTreeRows = 20;

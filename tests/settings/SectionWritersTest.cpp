@@ -96,7 +96,8 @@ TEST(SectionWriters, ASenderChangeKeepsTheTwoChannelServersTitle) {
 }
 
 TEST(SectionWriters, NothingChangedSendsNothing) {
-    for (DeviceFamily family : {DeviceFamily::Dvr, DeviceFamily::K32R, DeviceFamily::K40T, DeviceFamily::K77S}) {
+    for (DeviceFamily family :
+         {DeviceFamily::Dvr, DeviceFamily::K32R, DeviceFamily::K40T, DeviceFamily::K77S}) {
         Fixture f;
         PutFieldText(f.records.ftp.szFTPServer, "ftp.example.org");
         f.records.ip.bIPAddress[0] = 192;
@@ -106,14 +107,15 @@ TEST(SectionWriters, NothingChangedSendsNothing) {
         const SysCfgContext ctx = Context(family, "1060");
         f.Load(ctx);
         const LoadedValues_Struct& l = f.loaded;
-        EXPECT_TRUE(WriteFTPSection({l.strFTPServer, l.strFTPUser, l.strFTPPassword, l.strFTPDirectory, l.wFTPPort},
-                                    l, f.r)
-                        .empty());
+        EXPECT_TRUE(
+            WriteFTPSection({l.strFTPServer, l.strFTPUser, l.strFTPPassword, l.strFTPDirectory, l.wFTPPort},
+                            l, f.r)
+                .empty());
         AlarmPageValues alarm{l.bAlarmMethod, l.bImageResolution, l.bPostIndex, l.bAlarmVideoSource,
                               int(l.dwAlarmDuration)};
         EXPECT_TRUE(WriteAlarmSection(alarm, l, ctx, f.r).empty());
-        NetworkPageValues n{l.dwIPAddress, l.dwGateway, l.dwNetMask, l.wWebPort, l.bIPType, l.dwBitRate,
-                            l.strPPPoEUser, l.strPPPoEPassword};
+        NetworkPageValues n{l.dwIPAddress, l.dwGateway, l.dwNetMask,    l.wWebPort,
+                            l.bIPType,     l.dwBitRate, l.strPPPoEUser, l.strPPPoEPassword};
         EXPECT_FALSE(WritePPPoESection(n, l, ctx, f.r));
         EXPECT_FALSE(WriteIPSection(n, l, ctx, f.r).fSend);
     }
@@ -137,7 +139,11 @@ TEST(SectionWriters, DdnsProviderNameFollowsTheCustomerBuild) {
         DWORD features;
         DWORD index;
         const char* stored;
-    } cases[] = {{0x200, 1, "vantelo"}, {0x80, 1, "pelliqua"}, {0, 1, "dyndns"}, {0, 2, "statdns"}, {0, 3, "pelliqua"}};
+    } cases[] = {{0x200, 1, "vantelo"},
+                 {0x80, 1, "pelliqua"},
+                 {0, 1, "dyndns"},
+                 {0, 2, "statdns"},
+                 {0, 3, "pelliqua"}};
     for (const Case& c : cases) {
         Fixture f;
         const SysCfgContext ctx = Context(DeviceFamily::Dvr, "1060", c.features);
@@ -249,8 +255,9 @@ TEST(SectionWriters, RecordSettingGoesOutEvenUnchanged) {
     std::string text;
     for (const auto& [name, value] : p)
         text += name + "=" + std::to_string(value) + "&";
-    EXPECT_EQ(text, "CHMANUALREC=0&CHEVENTREC=0&CHTIMERREC=0&CHOV=0&CHQT=1&QUALITY=3&CHRECMODE=0&CHMOTIONRATE=0&"
-                    "CHMANUALRATE=0&CHTIMERRATE=0&CHIPSSHARE=1&RECORDFIX=2&");
+    EXPECT_EQ(text,
+              "CHMANUALREC=0&CHEVENTREC=0&CHTIMERREC=0&CHOV=0&CHQT=1&QUALITY=3&CHRECMODE=0&CHMOTIONRATE=0&"
+              "CHMANUALRATE=0&CHTIMERRATE=0&CHIPSSHARE=1&RECORDFIX=2&");
     v.fActive = FALSE;
     EXPECT_TRUE(RecordSettingParameters(v).empty());
 }
@@ -286,8 +293,9 @@ TEST(SectionWriters, AccountSlotsAndPeripheralLinks) {
     EXPECT_EQ(f.records.secure.bUserLevel[1], 10);
     EXPECT_EQ(int(f.records.secure.iLifeTime[1]), 60);
 
-    PeripheralPageValues p{f.loaded.dwPeri1ID, f.loaded.dwPeri2ID, f.loaded.dwPeri1Model,
-                           f.loaded.dwPeri2Model, 6, f.loaded.dwPeri2Baud};
+    PeripheralPageValues p{
+        f.loaded.dwPeri1ID,  f.loaded.dwPeri2ID, f.loaded.dwPeri1Model, f.loaded.dwPeri2Model, 6,
+        f.loaded.dwPeri2Baud};
     BOOL linked = TRUE;
     EXPECT_EQ(WritePeripheralSection(p, f.loaded, f.r, &linked), SectionList{SYSCFG_OPT_PERI});
     EXPECT_FALSE(linked); // a baud rate alone does not change the linked devices

@@ -123,7 +123,10 @@ TEST_F(SettingsWindowTest, EachModelGetsItsPagesAndTree) {
          {"Network (DDNS, Mail, FTP, Server Time Config)", "Alarm (Alarm List)",
           "General (Account, Online User Info, File Path)"},
          true},
-        {"K75S", false, {"Network (Mail, FTP)", "Alarm", "General (Account, Online User Info, File Path)"}, false},
+        {"K75S",
+         false,
+         {"Network (Mail, FTP)", "Alarm", "General (Account, Online User Info, File Path)"},
+         false},
     };
     for (const Case& c : cases) {
         MySystemDialog& d = Open(c.product, c.dvrDevice);
@@ -301,7 +304,8 @@ TEST_F(SettingsWindowTest, ATotalOfZeroDrawsAnEmptyBar) {
     CTreePropSheet::PaintProgressBar(p, bar, 0, 50);
     p.end();
     EXPECT_EQ(image.pixelColor(bar.left() + 100, bar.top() + 20), QColor(0, 100, 255));
-    EXPECT_EQ(image.pixelColor(bar.right() + 5, bar.top() + 10), QColor(Qt::white)); // nothing outside the bar
+    EXPECT_EQ(image.pixelColor(bar.right() + 5, bar.top() + 10),
+              QColor(Qt::white)); // nothing outside the bar
 }
 
 } // namespace

@@ -140,8 +140,8 @@ class SystemConfigSimTest : public ::testing::Test {
         for (int i = 0; i < 100; ++i) {
             CCGIRequest r(CGI_GETVERSION);
             r.AddParameter("Cookie", GetSessionID());
-            if (QuiloSendCommand(CGI_GETVERSION, r.GetBuffer(), r.GetLength(), nullptr, 0, nullptr, 0, nullptr,
-                                 nullptr, 2, 2, 0))
+            if (QuiloSendCommand(CGI_GETVERSION, r.GetBuffer(), r.GetLength(), nullptr, 0, nullptr, 0,
+                                 nullptr, nullptr, 2, 2, 0))
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -164,8 +164,8 @@ struct ModelCase {
 const ModelCase kModels[] = {
     {"K87R",
      17,
-     {"SECURE", "ALARM", "SMTP", "FTP", "RS485", "ALARM", "DVRREC", "SMTP", "SYSTEM", "DVRREC", "/SetDvrDate.cgi",
-      "/SetRecordSetting.cgi", "IP"}},
+     {"SECURE", "ALARM", "SMTP", "FTP", "RS485", "ALARM", "DVRREC", "SMTP", "SYSTEM", "DVRREC",
+      "/SetDvrDate.cgi", "/SetRecordSetting.cgi", "IP"}},
     {"K32R", 12, {"SECURE", "ALARM", "SMTP", "FTP", "SMTP", "PERI", "SNTP", "SYSTEM", "IP"}},
     {"K40T", 11, {"SECURE", "ALARM", "SMTP", "FTP", "SMTP", "SNTP", "IP"}},
     {"K77S", 8, {"SECURE", "ALARM", "SMTP", "FTP"}},
@@ -265,8 +265,9 @@ TEST_F(SystemConfigSimTest, PppoeWithoutDdnsStopsApplyBeforeAnythingIsSent) {
     in.ddns->dwDDNSOn = 0;
     in.ftp->wPort = 99;
     d->ApplyAndClose(in);
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{
-                                 "PPPOE and DDNS should be enable at the same time.\nPlease confirm your setting again."});
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{
+                  "PPPOE and DDNS should be enable at the same time.\nPlease confirm your setting again."});
     EXPECT_EQ(DeviceWrites(), Writes{});
     EXPECT_TRUE(d->IsWindowAlive());
 }

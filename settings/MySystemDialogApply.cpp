@@ -38,6 +38,16 @@ BOOL SendParameters(BYTE command, const CgiParameters& parameters) {
                             nullptr, nullptr, 15, 15, 0);
 }
 
+// A writer on a page: nothing for a page without a window.
+template <class Values, class Page>
+BOOL ApplyFromPage(MySystemDialog& dialog, Page* page, BOOL (MySystemDialog::*apply)(const Values&)) {
+    if (!page || !page->hasWindow())
+        return FALSE;
+    Values v;
+    page->GetValues(v);
+    return (dialog.*apply)(v);
+}
+
 template <class Page, class Values> bool TakeValues(Page& page, std::optional<Values>& out) {
     if (!page.hasWindow())
         return false;
@@ -170,38 +180,65 @@ void MySystemDialog::RunWriters(const ApplyInput& in) {
 
 // ---- The writers ----
 
-#define APPLY_PAGE(Name, PageClass, Values)                                                                  \
-    BOOL MySystemDialog::Apply##Name##Page(PageClass* page) {                                                \
-        if (!page || !page->hasWindow())                                                                     \
-            return FALSE;                                                                                    \
-        Values v;                                                                                            \
-        page->GetValues(v);                                                                                  \
-        return Apply##Name##Values(v);                                                                       \
-    }
+BOOL MySystemDialog::ApplyAccountPage(AccountPropertyPage* page) {
+    return ApplyFromPage(*this, page, &MySystemDialog::ApplyAccountValues);
+}
 
-APPLY_PAGE(Account, AccountPropertyPage, AccountPageValues)
-APPLY_PAGE(Mail, MailPropertyPage, MailPageValues)
-APPLY_PAGE(FTP, FTPPropertyPage, FTPPageValues)
-APPLY_PAGE(Device, DevicePage, DevicePageValues)
-APPLY_PAGE(Detection, DetectionPage, DetectionPageValues)
-APPLY_PAGE(Camera, CameraPage, CameraPageValues)
-APPLY_PAGE(DDNS, CDNSPage, DDNSPageValues)
-APPLY_PAGE(Peripheral, CPeripheralPage, PeripheralPageValues)
-APPLY_PAGE(SNTP, CSNTPPage, SNTPPageValues)
-APPLY_PAGE(General, ToolBoxPropertyPage, GeneralPageValues)
-APPLY_PAGE(TimerRecord, TimerRecordPage, TimerRecordPageValues)
-APPLY_PAGE(DvrDate, DVRDatePage, DvrDatePageValues)
-APPLY_PAGE(RecordSetting, DVRRecordPage, RecordSettingPageValues)
-APPLY_PAGE(Network, NetworkConfigPage, NetworkPageValues)
-#undef APPLY_PAGE
+BOOL MySystemDialog::ApplyMailPage(MailPropertyPage* page) {
+    return ApplyFromPage(*this, page, &MySystemDialog::ApplyMailValues);
+}
+
+BOOL MySystemDialog::ApplyFTPPage(FTPPropertyPage* page) {
+    return ApplyFromPage(*this, page, &MySystemDialog::ApplyFTPValues);
+}
+
+BOOL MySystemDialog::ApplyDevicePage(DevicePage* page) {
+    return ApplyFromPage(*this, page, &MySystemDialog::ApplyDeviceValues);
+}
+
+BOOL MySystemDialog::ApplyDetectionPage(DetectionPage* page) {
+    return ApplyFromPage(*this, page, &MySystemDialog::ApplyDetectionValues);
+}
+
+BOOL MySystemDialog::ApplyCameraPage(CameraPage* page) {
+    return ApplyFromPage(*this, page, &MySystemDialog::ApplyCameraValues);
+}
+
+BOOL MySystemDialog::ApplyDDNSPage(CDNSPage* page) {
+    return ApplyFromPage(*this, page, &MySystemDialog::ApplyDDNSValues);
+}
+
+BOOL MySystemDialog::ApplyPeripheralPage(CPeripheralPage* page) {
+    return ApplyFromPage(*this, page, &MySystemDialog::ApplyPeripheralValues);
+}
+
+BOOL MySystemDialog::ApplySNTPPage(CSNTPPage* page) {
+    return ApplyFromPage(*this, page, &MySystemDialog::ApplySNTPValues);
+}
+
+BOOL MySystemDialog::ApplyGeneralPage(ToolBoxPropertyPage* page) {
+    return ApplyFromPage(*this, page, &MySystemDialog::ApplyGeneralValues);
+}
+
+BOOL MySystemDialog::ApplyTimerRecordPage(TimerRecordPage* page) {
+    return ApplyFromPage(*this, page, &MySystemDialog::ApplyTimerRecordValues);
+}
+
+BOOL MySystemDialog::ApplyDvrDatePage(DVRDatePage* page) {
+    return ApplyFromPage(*this, page, &MySystemDialog::ApplyDvrDateValues);
+}
+
+BOOL MySystemDialog::ApplyRecordSettingPage(DVRRecordPage* page) {
+    return ApplyFromPage(*this, page, &MySystemDialog::ApplyRecordSettingValues);
+}
+
+BOOL MySystemDialog::ApplyNetworkPage(NetworkConfigPage* page) {
+    return ApplyFromPage(*this, page, &MySystemDialog::ApplyNetworkValues);
+}
 
 BOOL MySystemDialog::ApplyAlarmPage(AlarmPropertyPage* page, CAlarmTriggerPage*) {
     // The R.E.T.R. page is never added: only the Alarm page is written.
-    if (!page || !page->hasWindow())
-        return FALSE;
-    AlarmPageValues v;
-    page->GetValues(v);
-    return ApplyAlarmValues(v);
+    return ApplyFromPage(*this, page, &MySystemDialog::ApplyAlarmValues);
 }
 
 BOOL MySystemDialog::ApplyAccountValues(const AccountPageValues& v) {

@@ -215,7 +215,7 @@ BOOL CTreePropSheet::OnInitDialog() {
     // tab, over the page area.
     QTabBar probe;
     probe.addTab(QString());
-    const int captionHeight = std::max(probe.tabSizeHint(0).height(), 16);
+    const int captionHeight = std::max(probe.sizeHint().height(), 16);
     const int frameWidth = CPropertyPage::kPageWidth + 4;
     const int frameHeight = (m_fCaptionBar ? captionHeight : 0) + CPropertyPage::kPageHeight + 4;
     m_rcFrame = QRect(kMargin, kMargin, frameWidth, frameHeight);

@@ -88,11 +88,11 @@ TEST(SectionWriters, ASenderChangeKeepsTheTwoChannelServersTitle) {
     v.strSender = "a.very.long.sender.address@example.org"; // 38 characters
     EXPECT_EQ(WriteMailSections(v, f.loaded, ctx, f.r), (SectionList{SYSCFG_OPT_SMTP, SYSCFG_OPT_SYSTEM}));
     EXPECT_EQ(FieldText(f.records.system.szTitle), "FrontDoor");
-    EXPECT_EQ(FieldText(f.records.system.szMailFromExt, 16), "address@example"); // 15 after the first 15
+    EXPECT_EQ(FieldText(f.records.system.szMailFromExt, 16), "der.address@exa"); // 15 after the first 15
     // The title written after the sender leaves the continuation whole.
     GeneralPageValues g{"Yard", "", ""};
     WriteGeneralSections(g, f.loaded, ctx, f.r, nullptr);
-    EXPECT_EQ(FieldText(f.records.system.szMailFromExt, 16), "address@example");
+    EXPECT_EQ(FieldText(f.records.system.szMailFromExt, 16), "der.address@exa");
 }
 
 TEST(SectionWriters, NothingChangedSendsNothing) {
@@ -320,7 +320,7 @@ TEST(LoadedValues, MappingsOfTheSections) {
     EXPECT_EQ(f.loaded.dwAlarmDuration, 2u);
     EXPECT_EQ(f.loaded.bPostIndex, 0);
     EXPECT_EQ(f.loaded.dwDDNSProvider, 2u);
-    EXPECT_EQ(f.loaded.strTitle, "Warehou");
+    EXPECT_EQ(f.loaded.strTitle, "Warehous");
     EXPECT_EQ(f.loaded.strFTPUser, std::string(15, 'f'));
     EXPECT_EQ(f.loaded.strFTPPassword, ""); // over its limit: shown empty
     EXPECT_EQ(f.loaded.strVerifyUser, std::string(31, 'v'));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/session/App_Struct.h"
+#include "core/session/SystemDialogLink.h"
 #include "core/session/SystemObject.h"
 #include "settings/MySystemDialog.h"
 #include "settings/sheet/CSheetPageFrame.h"
@@ -35,13 +36,6 @@ bool WaitUntil(const std::function<bool()>& done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return done();
-}
-
-std::vector<std::string> Titles(const CTreePropSheet& sheet) {
-    std::vector<std::string> titles;
-    for (int i = 0; i < sheet.GetPageCount(); ++i)
-        titles.push_back(sheet.GetPage(i)->Title());
-    return titles;
 }
 
 // "Parent (child, child)" for every top-level item of the tree.
@@ -306,6 +300,76 @@ TEST_F(SettingsWindowTest, ATotalOfZeroDrawsAnEmptyBar) {
     EXPECT_EQ(image.pixelColor(bar.left() + 100, bar.top() + 20), QColor(0, 100, 255));
     EXPECT_EQ(image.pixelColor(bar.right() + 5, bar.top() + 10),
               QColor(Qt::white)); // nothing outside the bar
+}
+
+} // namespace
+
+namespace {
+
+class FakeHost : public SettingsWindowHost {
+  public:
+    QWidget* SettingsHostWindow() override { return nullptr; }
+    QRect DesktopWorkArea() const override { return QRect(0, 0, 1920, 1080); }
+    void ResetPtzControlKey() override {
+        ++ptzResets;
+        g_lpApp->C_ControlD.MakeCurrent(CControlDeviceList::kDisplayDevice, 0);
+    }
+    void ChangeItemPositionForDeviceModified() override { ++relayouts; }
+    int ptzResets = 0;
+    int relayouts = 0;
+};
+
+TEST_F(SettingsWindowTest, LinkedDevicesFollowTheRs485Section) {
+    app->str_ProductID = "K87R";
+    app->b_MultiChannel = 0;
+    CControlDeviceList& list = app->C_ControlD;
+    list.Clear();
+    list.AddDevice(0, 0, 19, CControlDeviceList::kDisplayDevice);
+    list.AddDevice(2400, 1, 11, CControlDeviceList::kPtzDevice);
+    list.AddDevice(2400, 2, 18, CControlDeviceList::kPtzDevice);
+    list.MakeCurrent(CControlDeviceList::kPtzDevice, 1); // the second PTZ camera drives the keys
+    SYSCFG_RS485& rs = app->m_SysCfgRS485;
+    rs.bDeviceKind[0] = 1;
+    rs.bDeviceID[0] = 1;
+    rs.bDeviceKind[1] = 0; // the current camera became a plain camera
+    rs.bDeviceID[1] = 2;
+    FakeHost host;
+    MySystemDialog d("System setting", nullptr, 0);
+    d.SetHost(&host);
+    d.m_fRs485Changed = TRUE;
+    d.RebuildLinkedDevices();
+    EXPECT_EQ(host.ptzResets, 1);
+    EXPECT_EQ(host.relayouts, 1);
+    EXPECT_TRUE(list.IsCurrentDisplayDevice());
+    EXPECT_EQ(list.GetPtzDeviceType(0), 11);
+    EXPECT_EQ(list.GetPtzDeviceType(1), 0);
+    // Still a PTZ camera at the remembered index: it stays current.
+    list.MakeCurrent(CControlDeviceList::kPtzDevice, 0);
+    rs.bProtocol[0] = 1;
+    d.RebuildLinkedDevices();
+    EXPECT_EQ(host.ptzResets, 1);
+    EXPECT_FALSE(list.IsCurrentDisplayDevice());
+    EXPECT_EQ(list.GetCurrentType(), 18);
+}
+
+TEST_F(SettingsWindowTest, LinkedDevicesFollowThePeripherals) {
+    app->str_ProductID = "K32R";
+    SYSCFG_PERI& p = app->m_SysCfgPERI;
+    p.bModel[0] = 0;
+    p.bDeviceID[0] = 7;
+    p.bModel[1] = 8;
+    p.bDeviceID[1] = 9;
+    FakeHost host;
+    MySystemDialog d("System setting", nullptr, 0);
+    d.SetHost(&host);
+    d.m_fPeriChanged = TRUE;
+    for (auto [channel, id] : {std::pair<BYTE, BYTE>{1, 7}, {2, 9}}) {
+        app->CSettingINI.m_bSelectedChannel = channel;
+        d.RebuildLinkedDevices();
+        EXPECT_EQ(app->C_ControlD.GetCount(), 2);
+        EXPECT_EQ(app->C_ControlD.GetCurrentID(), id);
+    }
+    EXPECT_EQ(host.relayouts, 2);
 }
 
 } // namespace

@@ -102,11 +102,12 @@ class SystemConfigSimTest : public ::testing::Test {
         }
         return out;
     }
-    // Changes a value of every page that has a window.
-    static void ChangeEverything(MySystemDialog::ApplyInput& in, uint16_t newPort) {
+    // Changes a value of every page that has a window (other values in each round).
+    static void ChangeEverything(MySystemDialog::ApplyInput& in, int round, uint16_t newPort) {
+        const std::string tag = std::to_string(round);
         in.account->bMaxUser = BYTE(in.account->bMaxUser % 5 + 1);
         in.alarm->bAlarmMethod ^= 1;
-        in.mail->strSMTPServer = "smtp.changed.test";
+        in.mail->strSMTPServer = "smtp" + tag + ".test";
         in.ftp->wPort = WORD(in.ftp->wPort + 1);
         if (in.device)
             in.device->fChanged = TRUE;
@@ -115,16 +116,16 @@ class SystemConfigSimTest : public ::testing::Test {
         if (in.camera)
             in.camera->fDvrRecChanged = TRUE;
         if (in.ddns)
-            in.ddns->strUser = "ddnsuser";
+            in.ddns->strUser = "user" + tag;
         if (in.peripheral)
             in.peripheral->dwPeri1ID += 1;
         if (in.sntp)
             in.sntp->bTimeMode ^= 1;
         if (in.general)
-            in.general->strTitle = "NEWTITLE";
+            in.general->strTitle = "TITLE" + tag;
         if (in.timer) {
             in.timer->fActive = TRUE;
-            in.timer->bTimerDay[0] = 10;
+            in.timer->bTimerDay[0] = BYTE(round);
         }
         if (in.date) {
             in.date->fActive = TRUE;
@@ -211,7 +212,7 @@ TEST_F(SystemConfigSimTest, ApplySendsTheChangedSectionsInOrderAlsoAfterAMove) {
         MySystemDialog* d = Open();
         ASSERT_NE(d, nullptr);
         MySystemDialog::ApplyInput in = d->CollectPageValues();
-        ChangeEverything(in, newPort);
+        ChangeEverything(in, 1, newPort);
         const WORD ftpPort = in.ftp->wPort;
         d->ApplyAndClose(in);
         EXPECT_EQ(DeviceWrites(), c.changed);
@@ -245,7 +246,7 @@ TEST_F(SystemConfigSimTest, ApplySendsTheChangedSectionsInOrderAlsoAfterAMove) {
         d = Open();
         ASSERT_NE(d, nullptr);
         in = d->CollectPageValues();
-        ChangeEverything(in, 0);
+        ChangeEverything(in, 2, 0);
         d->ApplyAndClose(in);
         Writes expected = c.changed;
         if (expected.back() == "IP")
@@ -278,7 +279,7 @@ TEST_F(SystemConfigSimTest, AFailingWriterShowsItsMessageAndApplyGoesOn) {
     ASSERT_NE(d, nullptr);
     const WORD oldPort = GetServerTarget().webPort;
     MySystemDialog::ApplyInput in = d->CollectPageValues();
-    ChangeEverything(in, testsupport::FreePortBelowEphemeralRange());
+    ChangeEverything(in, 1, testsupport::FreePortBelowEphemeralRange());
     device->SetFaults({*sim::ParseFaultSpec("/SetSysCfg.cgi:status=500")});
     d->ApplyAndClose(in);
     // Every writer tried in turn; the account writer has its own text.
@@ -300,7 +301,8 @@ TEST_F(SystemConfigSimTest, RebootIsSentAndTheWindowStays) {
     ASSERT_NE(d, nullptr);
     ASSERT_NE(d->m_btnReboot, nullptr);
     d->OnClickReboot();
-    EXPECT_EQ(DeviceWrites(), Writes{"/Reboot.cgi"});
+    // The sender returns once the request is out: the device logs it when it has read it.
+    EXPECT_TRUE(device->WaitForRequest("/Reboot.cgi", 5000));
     EXPECT_TRUE(d->IsWindowAlive());
     EXPECT_TRUE(boxes.Texts().empty());
 }

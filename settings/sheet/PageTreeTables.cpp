@@ -29,28 +29,24 @@ constexpr PageTreeTable kPlainRows = {{
 }};
 
 // The DVR family's table: the same rows with the frame's captions.
-constexpr PageTreeTable kDvrRows = {{
-    {nullptr, nullptr, "Network", nullptr, nullptr},
-    {nullptr, nullptr, "DDNS", "Network", nullptr},
-    {nullptr, nullptr, "Mail", "Network", nullptr},
-    {nullptr, nullptr, "FTP", "Network", nullptr},
-    {nullptr, nullptr, "Server Time Config", "Network", nullptr},
-    {nullptr, nullptr, "DVR", nullptr, "DVR-CAMERA"},
-    {nullptr, nullptr, "Device", "DVR", "DVR-Device"},
-    {nullptr, nullptr, "Detection", "DVR", "DVR-Detection"},
-    {nullptr, nullptr, "Network Backup", "DVR", "DVR-Network Backup"},
-    {nullptr, nullptr, "Search List", "DVR", "DVR-Search List"},
-    {nullptr, nullptr, "Timer Record", "DVR", "DVR-Timer Record"},
-    {nullptr, nullptr, "Date", "DVR", "DVR-Date"},
-    {nullptr, nullptr, "Record Setting", "DVR", "DVR-Record"},
-    {nullptr, nullptr, "Alarm", nullptr, nullptr},
-    {nullptr, nullptr, "Alarm List", "Alarm", nullptr},
-    {nullptr, nullptr, "General", nullptr, nullptr},
-    {nullptr, nullptr, "Account", "General", nullptr},
-    {nullptr, nullptr, "Peripheral", "General", nullptr},
-    {nullptr, nullptr, "Online User Info", "General", nullptr},
-    {nullptr, nullptr, "File Path", "General", nullptr},
-}};
+constexpr PageTreeTable WithDvrCaptions(PageTreeTable table) {
+    constexpr const char* kCaptions[][2] = {
+        {"DVR", "DVR-CAMERA"},
+        {"Device", "DVR-Device"},
+        {"Detection", "DVR-Detection"},
+        {"Network Backup", "DVR-Network Backup"},
+        {"Search List", "DVR-Search List"},
+        {"Timer Record", "DVR-Timer Record"},
+        {"Date", "DVR-Date"},
+        {"Record Setting", "DVR-Record"},
+    };
+    for (PAGE_TREE_ITEM& row : table)
+        for (const auto& caption : kCaptions)
+            if (std::string_view(row.lpszTitle) == caption[0])
+                row.lpszCaption = caption[1];
+    return table;
+}
+constexpr PageTreeTable kDvrRows = WithDvrCaptions(kPlainRows);
 
 } // namespace
 

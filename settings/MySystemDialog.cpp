@@ -4,11 +4,8 @@
 
 #include "core/session/App_Struct.h"
 #include "platform/StringTable.h"
-#include "settings/PickedEvent.h"
 #include "settings/SettingsMessages.h"
 #include "settings/SysCfgRecordSet.h"
-
-PICKED_EVENT g_PickedEvent;
 
 namespace {
 
@@ -49,7 +46,7 @@ MySystemDialog::~MySystemDialog() {
 }
 
 BOOL MySystemDialog::AddDevicePages() {
-    g_PickedEvent = PICKED_EVENT{};
+    ClearPickedEvent();
     auto add = [this](std::initializer_list<CPropertyPage*> pages) {
         for (CPropertyPage* page : pages)
             AddPage(page);

@@ -1,5 +1,5 @@
 // The picture pipeline against a bare decode loop, in the same run:
-//   (a) libjpeg-turbo decoding the simulator's pictures in a loop;
+//   (a) libjpeg-turbo decoding the simulator's natural pictures in a loop;
 //   (b) receive, decode and hand-off over loopback, unthrottled, with a
 //       drawing stand-in that returns at once;
 //   (c) the same with a manual recording running;
@@ -18,6 +18,7 @@
 #include "core/session/SessionGlobals.h"
 #include "core/session/SystemObject.h"
 #include "core/stream/PipelineGlue.h"
+#include "sim/LiveStream.h"
 #include "sim/TestPicture.h"
 
 #include <benchmark/benchmark.h>
@@ -77,8 +78,9 @@ class BareDecoder {
   public:
     explicit BareDecoder(const Size& size) : m_size(size), m_picture(size_t(size.w) * size.h * 3) {
         sim::TestPictureEncoder encoder;
+        encoder.SetNatural(true);
         for (int i = 0; i < 30; ++i)
-            m_jpegs.push_back(encoder.Encode(size.w, size.h, uint32_t(i), 90));
+            m_jpegs.push_back(encoder.Encode(size.w, size.h, uint32_t(i), sim::kNaturalQuality));
         m_handle = tjInitDecompress();
     }
     ~BareDecoder() { tjDestroy(m_handle); }

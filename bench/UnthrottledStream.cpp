@@ -1,6 +1,7 @@
 #include "UnthrottledStream.h"
 
 #include "sim/FrameHeader.h"
+#include "sim/LiveStream.h"
 #include "sim/TestPicture.h"
 
 #include <arpa/inet.h>
@@ -21,9 +22,10 @@ UnthrottledStream::~UnthrottledStream() {
 
 std::vector<std::vector<uint8_t>> UnthrottledStream::MakeFrames(int width, int height, int count) {
     sim::TestPictureEncoder encoder;
+    encoder.SetNatural(true); // pictures that cost what a camera's do to decode
     std::vector<std::vector<uint8_t>> frames;
     for (int i = 0; i < count; ++i) {
-        std::vector<uint8_t> jpeg = encoder.Encode(width, height, uint32_t(i), 90);
+        std::vector<uint8_t> jpeg = encoder.Encode(width, height, uint32_t(i), sim::kNaturalQuality);
         sim::FrameFields f;
         f.frameLength = uint32_t(jpeg.size());
         std::snprintf(f.text, sizeof f.text, "CAM01");

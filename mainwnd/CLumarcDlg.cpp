@@ -1,5 +1,7 @@
 #include "mainwnd/CLumarcDlg.h"
 
+#include <QPaintEvent>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -131,7 +133,8 @@ std::string CLumarcDlg::StatusText() const {
     return m_strStatus;
 }
 
-void CLumarcDlg::paintEvent(QPaintEvent*) {
+void CLumarcDlg::paintEvent(QPaintEvent* event) {
+    m_rcPaint = event->rect();
     OnPaint();
 }
 

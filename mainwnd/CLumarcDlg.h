@@ -255,5 +255,6 @@ class CLumarcDlg : public QDialog, public ShellHost, public KeyPanelHost, public
     bool m_fInitStarted = false;
     CVideoFrameDrawer m_VideoDrawer;
     std::atomic<bool> m_fUpdateQueued{false};
+    QRect m_rcPaint; // the area of the paint in progress (interface thread)
     bool m_fDestroyed = false;
 };

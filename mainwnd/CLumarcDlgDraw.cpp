@@ -59,8 +59,13 @@ void CLumarcDlg::QueuePictureUpdate() {
                 self->update();
                 return;
             }
+            // Only the picture's own rectangle: the status line and the clock
+            // are repainted when they change, not with every picture.
             const LayoutGeometry_Struct& row = LayoutRow(self->LayoutIndex());
-            self->update(QRect(row.rcVideo.left, row.rcVideo.top, kDrawSurfaceWidth, kDrawSurfaceHeight));
+            const QRect picture =
+                self->m_VideoDrawer.Render().NewestRect(QPoint(row.rcVideo.left, row.rcVideo.top));
+            if (!picture.isEmpty())
+                self->update(picture);
         },
         Qt::QueuedConnection);
 }

@@ -50,7 +50,11 @@ void CLumarcDlg::OnPaint() {
     QPainter p(this);
     const LayoutGeometry_Struct& row = LayoutRow(LayoutIndex());
     const WinRect video = row.rcVideo.ToWinRect();
-    if (!m_fFullScreen.load()) {
+    // A repaint that lies within the picture (the one asked for with every
+    // new picture) draws the picture alone: it covers all of it.
+    const QRect picture = m_VideoDrawer.Render().NewestRect(QPoint(video.left, video.top));
+    const bool pictureOnly = !picture.isEmpty() && picture.contains(m_rcPaint);
+    if (!m_fFullScreen.load() && !pictureOnly) {
         const unsigned slot = SkinSlot(LayoutIndex());
         if (m_fPanelOpen) {
             if (!m_hBgExBitmap[slot].isNull())

@@ -37,6 +37,24 @@ void AverageRows(const BYTE* a, const BYTE* b, BYTE* out, size_t bytes) {
         out[i] = BYTE((unsigned(a[i]) + unsigned(b[i]) + 1) >> 1);
 }
 
+// Copies a row of blue, green, red bytes into the screen image's 32-bit
+// pixels (0xFFRRGGBB: the window's own format, so painting is a plain copy).
+// Each pixel is read as four bytes and the fourth replaced; the last pixel is
+// read byte by byte so that nothing past the row is touched.
+void BgrRowToRgb32(const BYTE* src, BYTE* dst, int pixels) {
+    auto* out = reinterpret_cast<uint32_t*>(dst);
+    int x = 0;
+    for (; x + 1 < pixels; ++x) {
+        uint32_t v;
+        std::memcpy(&v, src + 3 * size_t(x), 4);
+        out[x] = v | 0xFF000000u;
+    }
+    for (; x < pixels; ++x) {
+        const BYTE* p = src + 3 * size_t(x);
+        out[x] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+}
+
 } // namespace
 
 bool ShouldDoubleField(int width, int height, bool cameraModel, size_t workBufferBytes) {
@@ -57,8 +75,8 @@ void DoubleFieldLinear(const BYTE* src, int width, int height, BYTE* dst) {
 }
 
 QImage& VideoRender::Back(int width, int height) {
-    if (m_back.width() != width || m_back.height() != height || m_back.format() != QImage::Format_BGR888)
-        m_back = QImage(width, height, QImage::Format_BGR888);
+    if (m_back.width() != width || m_back.height() != height || m_back.format() != QImage::Format_RGB32)
+        m_back = QImage(width, height, QImage::Format_RGB32);
     return m_back;
 }
 
@@ -80,7 +98,7 @@ void VideoRender::RenderNormal(const BYTE* picture, int width, int height) {
     // Screen row y is picture row height - 1 - y: the top rows are kept when
     // the picture is taller than the surface.
     for (int y = 0; y < h; ++y)
-        std::memcpy(image.scanLine(y), picture + stride * size_t(height - 1 - y), size_t(w) * 3);
+        BgrRowToRgb32(picture + stride * size_t(height - 1 - y), image.scanLine(y), w);
     Swap(false);
 }
 
@@ -94,16 +112,20 @@ void VideoRender::RenderDoubledField(const BYTE* field, int width, int height) {
         return;
     const size_t stride = size_t(width) * 3;
     const size_t bytes = size_t(w) * 3;
+    thread_local std::vector<BYTE> mean;
+    mean.resize(bytes);
     // Screen row y shows row 2 height - 1 - y of the doubled picture: an even
     // doubled row is a field row, an odd one the mean of two field rows.
     for (int y = 0; y < h; ++y) {
         const int r = 2 * height - 1 - y;
         const int i = r / 2;
         const BYTE* a = field + stride * size_t(i);
-        if (r % 2 == 0)
-            std::memcpy(image.scanLine(y), a, bytes);
-        else
-            AverageRows(a, i + 1 < height ? a + stride : a, image.scanLine(y), bytes);
+        if (r % 2 == 0) {
+            BgrRowToRgb32(a, image.scanLine(y), w);
+        } else {
+            AverageRows(a, i + 1 < height ? a + stride : a, mean.data(), bytes);
+            BgrRowToRgb32(mean.data(), image.scanLine(y), w);
+        }
     }
     Swap(false);
 }
@@ -127,15 +149,14 @@ void VideoRender::RenderFullScreen(const BYTE* picture, int width, int height, i
         const int sy = int(uint64_t(y) * uint64_t(height) / uint64_t(screenHeight));
         BYTE* d = image.scanLine(y);
         if (sy == lastSourceRow) {
-            std::memcpy(d, lastLine, size_t(screenWidth) * 3);
+            std::memcpy(d, lastLine, size_t(screenWidth) * 4);
             continue;
         }
         const BYTE* s = picture + stride * size_t(height - 1 - sy);
+        auto* out = reinterpret_cast<uint32_t*>(d);
         for (int x = 0; x < screenWidth; ++x) {
             const BYTE* p = s + columns[size_t(x)];
-            d[3 * x] = p[0];
-            d[3 * x + 1] = p[1];
-            d[3 * x + 2] = p[2];
+            out[x] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
         }
         lastSourceRow = sy;
         lastLine = d;
@@ -148,6 +169,18 @@ void VideoRender::Paint(QPainter& painter, QPoint videoOrigin) const {
     if (m_front.isNull())
         return;
     painter.drawImage(m_frontFullScreen ? QPoint(0, 0) : videoOrigin, m_front);
+}
+
+QRect VideoRender::NewestRect(QPoint videoOrigin) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_front.isNull())
+        return {};
+    return QRect(m_frontFullScreen ? QPoint(0, 0) : videoOrigin, m_front.size());
+}
+
+QRgb VideoRender::NewestPixel(QPoint at) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_front.valid(at) ? m_front.pixel(at) : 0;
 }
 
 QImage VideoRender::Newest() const {

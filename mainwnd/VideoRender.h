@@ -1,11 +1,13 @@
 // The live picture of the main window. The kernel thread renders each decoded
 // picture (rows of blue, green, red bytes, bottom row first) into a screen
-// image and swaps it in under a lock; the interface thread paints the newest
-// image. Rendering never waits for painting longer than the swap.
+// image in the window's own 32-bit format and swaps it in under a lock; the
+// interface thread paints the newest image with a plain copy. Rendering never
+// waits for painting longer than the swap.
 #pragma once
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <cstddef>
 #include <mutex>
@@ -77,6 +79,10 @@ class VideoRender {
     // Paints the newest image: a normal picture at videoOrigin, a full-screen
     // picture at the window's top-left corner. Nothing before the first picture.
     void Paint(QPainter& painter, QPoint videoOrigin) const;
+    // Where Paint puts the newest image (empty before the first picture).
+    QRect NewestRect(QPoint videoOrigin) const;
+    // One pixel of the newest image (0 outside it or before the first picture).
+    QRgb NewestPixel(QPoint at) const;
     // A copy of the newest image (empty before the first picture).
     QImage Newest() const;
     bool NewestIsFullScreen() const;

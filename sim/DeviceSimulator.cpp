@@ -341,6 +341,8 @@ void DeviceSimulator::Serve(Connection& conn) {
         }
         LiveStream stream(fd, *m_state, m_options.fps, m_options.stallSeconds, std::move(events),
                           m_faults.ForStream(), m_stop, m_framesSent);
+        stream.SetNaturalPictures(m_options.naturalPictures);
+        stream.SetFrameSentObserver(m_options.frameSent);
         stream.Run(session->id);
         return;
     }

@@ -79,6 +79,7 @@ std::string DevsimHelpText() {
            "  --max-users N             users logged in at once (default 5)\n"
            "  --fps N                   stream frames per second, 1 to 60 (default 10)\n"
            "  --pal                     PAL picture sizes (VIDEOMODE 1)\n"
+           "  --natural                 camera-like pictures (detail, noise, text) instead of flat ones\n"
            "  --seconds N               stop by itself after N seconds (default: run until Ctrl+C)\n"
            "  --event KIND:BITS:FROM-TO scripted stream event: alarm, motion, videoloss or backup, channel\n"
            "                            bits, present in frames FROM to TO-1 of every stream (repeatable)\n"
@@ -122,6 +123,8 @@ DevsimCommandLine ParseDevsimCommandLine(const std::vector<std::string>& args) {
             cl.help = true;
         } else if (a == "--pal") {
             cl.options.videoMode = 1;
+        } else if (a == "--natural") {
+            cl.options.naturalPictures = true;
         } else if (a == "--no-discovery") {
             cl.options.discovery = false;
         } else if (a == "--discovery-noise") {

@@ -1,5 +1,7 @@
 #include "sim/LiveStream.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -41,6 +43,7 @@ void LiveStream::Run(const std::string& sessionId) {
     const ModelProfile& profile = m_state.Profile();
     const bool camera = profile.family == ModelFamily::Camera;
     TestPictureEncoder encoder;
+    encoder.SetNatural(m_natural);
     const auto start = std::chrono::steady_clock::now();
     const auto interval = std::chrono::microseconds(1000000 / m_fps);
 
@@ -59,8 +62,9 @@ void LiveStream::Run(const std::string& sessionId) {
         if (FaultAt(FaultKind::SizeChange, frame))
             resolution = resolution == 0 ? 1 : 0;
         const PictureSize size = PictureSizeFor(profile, m_state.VideoMode(), resolution);
-        const int quality =
-            kQualityLevels[session->quality < 0 || session->quality > 2 ? 0 : session->quality];
+        int quality = kQualityLevels[session->quality < 0 || session->quality > 2 ? 0 : session->quality];
+        if (m_natural)
+            quality = std::min(quality, kNaturalQuality);
         const std::vector<uint8_t> jpeg = encoder.Encode(size.width, size.height, frame, quality,
                                                          FaultAt(FaultKind::App0Jpeg, frame) != nullptr);
         if (jpeg.empty())
@@ -131,6 +135,8 @@ void LiveStream::Run(const std::string& sessionId) {
         if (!ok)
             break;
         m_framesSent.fetch_add(1);
+        if (m_frameSent)
+            m_frameSent(frame);
 
         const auto due = start + interval * (frame + 1);
         const auto wait =

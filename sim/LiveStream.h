@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ class LiveStream {
     // Streams until the client goes away, the server stops, the session ends
     // (reboot) or a fault closes the connection.
     void Run(const std::string& sessionId);
+    // Natural pictures (camera-like detail) instead of the flat test pictures.
+    void SetNaturalPictures(bool on) { m_natural = on; }
+    // Called with each frame's number once its last byte is written.
+    void SetFrameSentObserver(std::function<void(uint32_t)> observer) { m_frameSent = std::move(observer); }
 
   private:
     const FaultSpec* FaultAt(FaultKind kind, uint32_t frame) const;
@@ -32,6 +37,8 @@ class LiveStream {
     DeviceState& m_state;
     int m_fps;
     int m_stallSeconds;
+    bool m_natural = false;
+    std::function<void(uint32_t)> m_frameSent;
     std::vector<StreamEvent> m_events;
     std::vector<FaultSpec> m_faults;
     const std::atomic<bool>& m_stop;
@@ -39,6 +46,7 @@ class LiveStream {
 };
 
 inline constexpr int kQualityLevels[3] = {90, 70, 50}; // QUA 0 high, 1 middle, 2 low
+inline constexpr int kNaturalQuality = 80;              // natural pictures: a camera's usual quality
 inline constexpr uint32_t kOldOversizeLength = 150000; // more than the client's 102400-byte slot
 
 } // namespace sim

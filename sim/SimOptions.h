@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ struct SimOptions {
     std::vector<SimAccount> accounts = DefaultAccounts();
     int maxUsers = 5;            // users logged in at once (SECURE bMaxUser)
     int fps = 10;                // stream frames per second
+    bool naturalPictures = false; // camera-like pictures instead of flat test pictures
+    // Called (on the stream's thread) with each frame's number once it is sent.
+    std::function<void(uint32_t)> frameSent;
     int videoMode = 0;           // VIDEOMODE: 0 NTSC, 1 PAL
     int sessionIdleSeconds = 60; // a session without stream or command expires after this
     int stallSeconds = 120;      // longest stall of a fault, bounded

@@ -3,6 +3,84 @@
 #include <turbojpeg.h>
 
 namespace sim {
+namespace {
+
+uint32_t Hash(uint32_t v) {
+    v ^= v >> 16;
+    v *= 0x7FEB352Du;
+    v ^= v >> 15;
+    v *= 0x846CA68Bu;
+    v ^= v >> 16;
+    return v;
+}
+
+uint8_t Clamp(int v) {
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// A 3 x 5 glyph of a digit: bit 14 is the top-left cell, rows of three.
+constexpr uint16_t kDigits[10] = {0x7B6F, 0x2C97, 0x73E7, 0x73CF, 0x5BC9,
+                                  0x79CF, 0x79EF, 0x7249, 0x7BEF, 0x7BCF};
+
+} // namespace
+
+void NaturalPixel(int x, int y, int width, int height, uint32_t frameNumber, uint8_t rgb[3]) {
+    const int pan = static_cast<int>(frameNumber % 64); // the scene drifts slowly to the left
+    const int sx = x + pan;
+    // Sky-to-ground gradient with a warm left and a cool right.
+    int r = 40 + 150 * y / (height > 0 ? height : 1) + 30 * sx / (width > 0 ? width : 1);
+    int g = 60 + 120 * y / (height > 0 ? height : 1);
+    int b = 190 - 120 * y / (height > 0 ? height : 1) + 20 * ((sx / 37) % 3);
+    // Buildings: blocks with hard vertical edges and lit windows.
+    const int column = sx / 48;
+    const int roof = height / 3 + static_cast<int>(Hash(static_cast<uint32_t>(column)) %
+                                                   static_cast<uint32_t>(height / 3 + 1));
+    if (y > roof) {
+        const int shade = static_cast<int>(Hash(static_cast<uint32_t>(column) * 7u) % 60u);
+        r = 70 + shade;
+        g = 70 + shade;
+        b = 80 + shade;
+        if ((sx % 48) % 12 > 4 && ((y - roof) % 14) > 6 &&
+            Hash(static_cast<uint32_t>(sx / 12 * 131 + y / 14)) % 3 == 0) {
+            r = 230;
+            g = 210;
+            b = 120;
+        }
+    }
+    // Diagonal stripes in the lower band (a fence), edges at every angle.
+    if (y > height * 4 / 5 && ((sx + y) / 6) % 2 == 0) {
+        r -= 50;
+        g -= 50;
+        b -= 50;
+    }
+    // A line of text near the top: the frame number's digits, repeated.
+    const int textTop = height / 12, cell = 3;
+    if (y >= textTop && y < textTop + 5 * cell) {
+        const int glyphX = x / (4 * cell);
+        const int gx = (x % (4 * cell)) / cell, gy = (y - textTop) / cell;
+        const uint32_t digit = (frameNumber / (glyphX % 4 == 0   ? 1000
+                                               : glyphX % 4 == 1 ? 100
+                                               : glyphX % 4 == 2 ? 10
+                                                                 : 1)) %
+                               10;
+        if (gx < 3 && (kDigits[digit] >> (14 - (gy * 3 + gx))) & 1)
+            r = g = b = 250;
+    }
+    // A frame marker in the top-left corner: grey (frame modulo 16) x 16, so
+    // that a shown picture tells which frame it is.
+    if (x < kFrameMarkerSize && y < kFrameMarkerSize) {
+        rgb[0] = rgb[1] = rgb[2] = static_cast<uint8_t>((frameNumber % 16) * 16 + 8);
+        return;
+    }
+    // Sensor noise, new in every frame.
+    const int noise = static_cast<int>(Hash(static_cast<uint32_t>(x) * 73856093u ^
+                                            static_cast<uint32_t>(y) * 19349663u ^ frameNumber * 83492791u) %
+                                       25u) -
+                      12;
+    rgb[0] = Clamp(r + noise);
+    rgb[1] = Clamp(g + noise);
+    rgb[2] = Clamp(b + noise);
+}
 
 BlockRect CentreBlock(int width, int height) {
     const int w = width / 4;
@@ -30,6 +108,10 @@ std::vector<uint8_t> TestPictureEncoder::Encode(int width, int height, uint32_t 
             uint8_t* px = row + static_cast<size_t>(x) * 3;
             if (x >= block.x && x < block.x + block.width && y >= block.y && y < block.y + block.height) {
                 px[0] = px[1] = px[2] = grey;
+                continue;
+            }
+            if (m_natural) {
+                NaturalPixel(x, y, width, height, frameNumber, px);
                 continue;
             }
             const int q = (y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0);

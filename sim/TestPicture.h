@@ -1,6 +1,10 @@
 // The pictures the simulated device streams: four flat-colour quadrants and a
 // centre block whose grey level is the frame number (modulo 256), encoded as
-// baseline JPEG that begins FF D8 FF DB (no APP0 segment).
+// baseline JPEG that begins FF D8 FF DB (no APP0 segment). With natural
+// pictures on, the quadrants give way to a scene with the detail of a camera
+// picture (gradients, sensor noise, edges, rows of text) that moves a little
+// with every frame, so that a picture costs what a camera's does to decode;
+// the centre block stays.
 #pragma once
 
 #include <cstdint>
@@ -30,11 +34,20 @@ class TestPictureEncoder {
     // Returns an empty vector when encoding fails.
     std::vector<uint8_t> Encode(int width, int height, uint32_t frameNumber, int quality,
                                 bool keepApp0 = false);
+    void SetNatural(bool on) { m_natural = on; }
 
   private:
     void* m_handle;
     std::vector<uint8_t> m_pixels;
+    bool m_natural = false;
 };
+
+// The natural scene's frame marker: a square of this size at the top-left
+// corner whose grey level is (frame number modulo 16) x 16 + 8.
+inline constexpr int kFrameMarkerSize = 16;
+// The natural scene's red, green and blue at (x, y) of a width x height
+// picture, frame frameNumber.
+void NaturalPixel(int x, int y, int width, int height, uint32_t frameNumber, uint8_t rgb[3]);
 
 // Removes APP0 segments that follow the start-of-image marker.
 std::vector<uint8_t> StripApp0(std::span<const uint8_t> jpeg);

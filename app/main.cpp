@@ -4,6 +4,7 @@
 #include "app/CLumarcApp.h"
 #include "app/LoginDialogWindow.h"
 #include "app/MainViewWindow.h"
+#include "login/upgrade/CUpgradeFWDlg.h"
 #include "mainwnd/remote/CKeyPanel.h"
 #include "platform/ui/MessageBoxUi.h"
 #include "settings/MySystemDialog.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
         return dialog.exec();
     });
     InstallSystemDialog();
+    RegisterUpgradeFirmwareTool();
     StartupWindows windows;
     windows.createLoginWindow = [] { return std::make_unique<LoginDialogWindow>(); };
     windows.createMainWindow = [] { return std::make_unique<MainViewWindow>(); };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/DeviceState.h"
+#include "sim/FaultPlan.h"
 #include "sim/HttpRequest.h"
 
 namespace sim {
@@ -16,6 +17,8 @@ struct CommandReply {
     int status = 200;
     std::vector<uint8_t> body;
     bool rebootAfterReply = false;
+    // A fault of the command: no reply, the connection held open or dropped.
+    enum class Afterwards { Reply, Hold, Drop } afterwards = Afterwards::Reply;
 
     static CommandReply Text(const std::string& text) {
         return CommandReply{200, std::vector<uint8_t>(text.begin(), text.end()), false};
@@ -28,6 +31,7 @@ struct CommandContext {
     DeviceState& state;
     const std::optional<Session>& session; // set for every command but the login
     uint32_t peerAddress;                  // IPv4, first octet in the highest byte
+    const FaultPlan* faults = nullptr;     // the faults in force
 };
 
 using CommandHandler = CommandReply (*)(CommandContext&);

@@ -16,7 +16,7 @@
 #include "sim/LiveStream.h"
 #include "sim/ReplyWriter.h"
 #include "sim/SocketIo.h"
-#include "sim/StreamedUpload.h"
+#include "sim/firmware/StreamedUpload.h"
 
 namespace sim {
 
@@ -359,8 +359,15 @@ void DeviceSimulator::Serve(Connection& conn) {
         return;
     }
 
-    CommandContext ctx{req, *m_state, session, peerAddress};
+    CommandContext ctx{req, *m_state, session, peerAddress, &m_faults};
     CommandReply reply = route->handler(ctx);
+    if (reply.afterwards != CommandReply::Afterwards::Reply) {
+        record.status = 0;
+        m_log.Add(std::move(record));
+        if (reply.afterwards == CommandReply::Afterwards::Hold)
+            HoldOpen(fd, m_stop, m_options.stallSeconds * 1000);
+        return;
+    }
     record.status = reply.status;
     m_log.Add(std::move(record));
 
@@ -371,7 +378,8 @@ void DeviceSimulator::Serve(Connection& conn) {
 
 void DeviceSimulator::ReceiveUpload(int fd, const HttpRequest& req, std::vector<uint8_t> received,
                                     RequestRecord record) {
-    const StreamedUploadResult result = ReceiveStreamedUpload(fd, req, std::move(received), *m_state, m_stop);
+    const StreamedUploadResult result = ReceiveStreamedUpload(fd, req, std::move(received), *m_state,
+                                                              m_faults.ForFirmware(), m_options.stallSeconds, m_stop);
     record.params.emplace_back("ReceivedBytes",
                                std::to_string(result.received)); // the log keeps the size only
     record.status = result.status;

@@ -16,6 +16,18 @@ uint32_t Fnv1a(uint32_t hash, std::span<const uint8_t> bytes) {
     return hash;
 }
 
+int FirmwareTypeNumber(const std::string& text) {
+    if (text.empty() || text.size() > 3)
+        return -1;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 255 ? value : -1;
+}
+
 std::string NewSessionId() {
     static const char digits[] = "0123456789ABCDEF";
     std::random_device rd;
@@ -279,20 +291,28 @@ void DeviceState::SetRotation(bool horizontal, bool vertical) {
     } while (!m_cameraState.compare_exchange_weak(cur, next));
 }
 
-int DeviceState::FirmwareChunk(ChunkStep step, size_t fileSize, int type, bool reboot,
+int DeviceState::FirmwareChunk(ChunkStep step, size_t fileSize, const std::string* type, bool reboot,
                                std::span<const uint8_t> chunk, bool& rebootNow) {
     rebootNow = false;
     std::lock_guard lock(m_mutex);
     if (step == ChunkStep::Start) {
         if (fileSize == 0 || fileSize > kMaxFirmwarePart)
             return 400;
-        m_upload = ChunkedUpload{true, fileSize, 0, type, kFnvStart};
+        m_upload = ChunkedUpload{true, fileSize, 0, type ? std::optional<std::string>(*type) : std::nullopt,
+                                 kFnvStart};
     } else if (!m_upload.active) {
         return 400;
     }
     if (m_upload.received + chunk.size() > m_upload.expected) {
         m_upload.active = false;
         return 400;
+    }
+    if (step == ChunkStep::Finished) {
+        // The end of a part names its type, the one its start named if any.
+        if (!type || (m_upload.type && *m_upload.type != *type)) {
+            m_upload.active = false;
+            return 400;
+        }
     }
     m_upload.received += chunk.size();
     m_upload.checksum = Fnv1a(m_upload.checksum, chunk);
@@ -303,7 +323,8 @@ int DeviceState::FirmwareChunk(ChunkStep step, size_t fileSize, int type, bool r
     }
     if (whole) {
         FirmwarePart part;
-        part.type = step == ChunkStep::Finished ? type : m_upload.type;
+        part.typeText = step == ChunkStep::Finished ? *type : m_upload.type.value_or(std::string());
+        part.type = FirmwareTypeNumber(part.typeText);
         part.size = m_upload.received;
         part.checksum = m_upload.checksum;
         part.reboot = step == ChunkStep::Finished && reboot;
@@ -312,6 +333,18 @@ int DeviceState::FirmwareChunk(ChunkStep step, size_t fileSize, int type, bool r
         rebootNow = part.reboot;
     }
     return 200;
+}
+
+std::pair<size_t, size_t> DeviceState::ChunkedPartProgress() {
+    std::lock_guard lock(m_mutex);
+    if (!m_upload.active)
+        return {0, 0};
+    return {m_upload.expected, m_upload.received};
+}
+
+void DeviceState::DropChunkedPart() {
+    std::lock_guard lock(m_mutex);
+    m_upload.active = false;
 }
 
 void DeviceState::CancelFirmwareUpload() {

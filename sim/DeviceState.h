@@ -52,7 +52,8 @@ enum class LoginOutcome { Ok, BadCredentials, TooManyUsers };
 
 // A firmware part the device received whole.
 struct FirmwarePart {
-    int type = -1; // "Type" of the request, -1 when none came
+    int type = -1; // "Type" of the request as a number, -1 when none came or it is a name
+    std::string typeText; // "Type" as it came ("KERNEL", "3", or empty)
     size_t size = 0;
     uint32_t checksum = 0; // FNV-1a of the bytes
     bool streamed = false; // "/UpgradeFW2.cgi" (else "/UpgradeFW.cgi" chunks)
@@ -60,6 +61,8 @@ struct FirmwarePart {
 };
 
 uint32_t Fnv1a(uint32_t hash, std::span<const uint8_t> bytes);
+// A "Type" text as a number (0 to 255), -1 when it is none.
+int FirmwareTypeNumber(const std::string& text);
 inline constexpr uint32_t kFnvStart = 2166136261u;
 inline constexpr size_t kMaxFirmwarePart = 64u << 20;
 
@@ -134,8 +137,15 @@ class DeviceState {
 
     // Chunked firmware upload ("/UpgradeFW.cgi"): the status to reply.
     enum class ChunkStep { Start, Middle, Finished };
-    int FirmwareChunk(ChunkStep step, size_t fileSize, int type, bool reboot, std::span<const uint8_t> chunk,
-                      bool& rebootNow);
+    // type: the request's "Type" text (none: null). A part that named its
+    // type on its first request must name the same on its last.
+    int FirmwareChunk(ChunkStep step, size_t fileSize, const std::string* type, bool reboot,
+                      std::span<const uint8_t> chunk, bool& rebootNow);
+    // Where the chunked part in progress stands: bytes expected and received
+    // (both 0 when none is in progress).
+    std::pair<size_t, size_t> ChunkedPartProgress();
+    // Drops the chunked part in progress (a refused part).
+    void DropChunkedPart();
     void CancelFirmwareUpload();
     void AddFirmwarePart(const FirmwarePart& part);
     std::vector<FirmwarePart> FirmwareParts();
@@ -169,7 +179,7 @@ class DeviceState {
         bool active = false;
         size_t expected = 0;
         size_t received = 0;
-        int type = -1;
+        std::optional<std::string> type;
         uint32_t checksum = kFnvStart;
     } m_upload;
     std::vector<FirmwarePart> m_firmwareParts;

@@ -11,15 +11,21 @@ struct KindName {
     FaultKind kind;
     bool forStream;
     bool forCommand;
+    bool forFirmware = false;
 };
 
 constexpr KindName kKinds[] = {
-    {"status", FaultKind::Status, false, true},     {"closemidbody", FaultKind::CloseMidBody, false, true},
-    {"stall", FaultKind::Stall, true, true},        {"longer", FaultKind::Longer, false, true},
-    {"shorter", FaultKind::Shorter, false, true},   {"split", FaultKind::Split, true, true},
-    {"junk", FaultKind::Junk, true, false},         {"app0", FaultKind::App0Jpeg, true, false},
-    {"oversize", FaultKind::Oversize, true, false}, {"sizechange", FaultKind::SizeChange, true, false},
-    {"close", FaultKind::Close, true, false},
+    {"status", FaultKind::Status, false, true, true},
+    {"closemidbody", FaultKind::CloseMidBody, false, true},
+    {"stall", FaultKind::Stall, true, true, true},
+    {"longer", FaultKind::Longer, false, true},
+    {"shorter", FaultKind::Shorter, false, true},
+    {"split", FaultKind::Split, true, true},
+    {"junk", FaultKind::Junk, true, false},
+    {"app0", FaultKind::App0Jpeg, true, false},
+    {"oversize", FaultKind::Oversize, true, false},
+    {"sizechange", FaultKind::SizeChange, true, false},
+    {"close", FaultKind::Close, true, false, true},
 };
 
 bool ParseNumber(std::string_view s, long long& out) {
@@ -57,6 +63,16 @@ std::optional<FaultSpec> FaultPlan::ForCommand(std::string_view path) {
     return std::nullopt;
 }
 
+std::vector<FaultSpec> FaultPlan::ForFirmware() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<FaultSpec> out;
+    for (const FaultSpec& f : m_faults) {
+        if (f.target == kFirmwareFaultTarget)
+            out.push_back(f);
+    }
+    return out;
+}
+
 std::vector<FaultSpec> FaultPlan::ForStream() const {
     std::lock_guard lock(m_mutex);
     std::vector<FaultSpec> out;
@@ -74,7 +90,8 @@ std::optional<FaultSpec> ParseFaultSpec(std::string_view text) {
     FaultSpec spec;
     spec.target = std::string(text.substr(0, colon));
     const bool stream = spec.target == "stream";
-    if (!stream && spec.target != "*" && spec.target.front() != '/')
+    const bool firmware = spec.target == kFirmwareFaultTarget;
+    if (!stream && !firmware && spec.target != "*" && spec.target.front() != '/')
         return std::nullopt;
     std::string_view rest = text.substr(colon + 1);
     const size_t at = rest.find('@');
@@ -95,7 +112,7 @@ std::optional<FaultSpec> ParseFaultSpec(std::string_view text) {
     }
     for (const KindName& k : kKinds) {
         if (kindName == k.name) {
-            if ((stream && !k.forStream) || (!stream && !k.forCommand))
+            if (firmware ? !k.forFirmware : (stream && !k.forStream) || (!stream && !k.forCommand))
                 return std::nullopt;
             if (k.kind == FaultKind::Status && (spec.value < 100 || spec.value > 999))
                 return std::nullopt;

@@ -22,6 +22,7 @@ class FaultPlan {
     // from 1 since the faults were set).
     std::optional<FaultSpec> ForCommand(std::string_view path);
     std::vector<FaultSpec> ForStream() const;
+    std::vector<FaultSpec> ForFirmware() const;
 
   private:
     mutable std::mutex m_mutex;
@@ -30,7 +31,8 @@ class FaultPlan {
 };
 
 // "TARGET:KIND[=VALUE][@FRAME]", e.g. "/Login.cgi:status=202", "*:stall",
-// "stream:junk@5", "stream:sizechange@10". Nothing when it does not parse.
+// "stream:junk@5", "stream:sizechange@10", "firmware:close=1000@1" (see
+// SimOptions.h). Nothing when it does not parse.
 std::optional<FaultSpec> ParseFaultSpec(std::string_view text);
 
 // "KIND:BITS:FROM-TO", e.g. "alarm:0x1:10-20" (kinds alarm, motion, videoloss, backup).

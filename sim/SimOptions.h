@@ -41,7 +41,13 @@ enum class FaultKind {
     Close,        // stream: close the connection at this frame
 };
 
-// target: a CGI path ("/Login.cgi"), "*" for every command, or "stream".
+// target: a CGI path ("/Login.cgi"), "*" for every command, "stream", or
+// "firmware" for the firmware uploads of both protocols, where "@N" names the
+// part (N parts received whole before it) and the kind is one of: status=CODE
+// (the part is refused with CODE once its last byte is in), stall[=BYTES] (the
+// device stops reading at that byte of the part, half of it by default, and
+// never answers), close[=BYTES] (the device drops the connection there).
+inline constexpr const char* kFirmwareFaultTarget = "firmware";
 struct FaultSpec {
     std::string target;
     FaultKind kind = FaultKind::Status;

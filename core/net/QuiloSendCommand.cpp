@@ -64,10 +64,21 @@ struct SocketCloser {
 
 } // namespace
 
-BOOL QuiloSendCommand(BYTE bCommandID, const char* lpszURL, DWORD /*dwURLLength*/, const BYTE* lpSendBuffer,
-                      DWORD dwSendLength, CommandStatus_Struct* lpStatus, DWORD /*dwStatusSize*/,
+BOOL QuiloSendCommand(BYTE bCommandID, const char* lpszURL, DWORD dwURLLength, const BYTE* lpSendBuffer,
+                      DWORD dwSendLength, CommandStatus_Struct* lpStatus, DWORD dwStatusSize,
                       BYTE* lpReceiveBuffer, DWORD* lpdwReceiveLength, WORD wSendTimeout,
                       WORD wReceiveTimeout, WORD fShowTimeoutMessage) {
+    return QuiloSendCommandEx(bCommandID, lpszURL, dwURLLength, lpSendBuffer, dwSendLength, lpStatus,
+                              dwStatusSize, lpReceiveBuffer, lpdwReceiveLength, wSendTimeout, wReceiveTimeout,
+                              fShowTimeoutMessage, nullptr);
+}
+
+BOOL QuiloSendCommandEx(BYTE bCommandID, const char* lpszURL, DWORD /*dwURLLength*/, const BYTE* lpSendBuffer,
+                        DWORD dwSendLength, CommandStatus_Struct* lpStatus, DWORD /*dwStatusSize*/,
+                        BYTE* lpReceiveBuffer, DWORD* lpdwReceiveLength, WORD wSendTimeout,
+                        WORD wReceiveTimeout, WORD fShowTimeoutMessage, BOOL* lpfRequestSent) {
+    if (lpfRequestSent)
+        *lpfRequestSent = FALSE;
     const DWORD capacity = lpdwReceiveLength ? *lpdwReceiveLength : 0;
     if (lpdwReceiveLength)
         *lpdwReceiveLength = 0;
@@ -102,6 +113,8 @@ BOOL QuiloSendCommand(BYTE bCommandID, const char* lpszURL, DWORD /*dwURLLength*
             return FALSE;
         }
         sock.SendAll(request.data(), int(request.size()), wSendTimeout);
+        if (lpfRequestSent)
+            *lpfRequestSent = TRUE;
         if (bCommandID == 13)
             return TRUE;
 

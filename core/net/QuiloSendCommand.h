@@ -22,3 +22,10 @@ BOOL QuiloSendCommand(BYTE bCommandID, const char* lpszURL, DWORD dwURLLength, c
                       DWORD dwSendLength, CommandStatus_Struct* lpStatus, DWORD dwStatusSize,
                       BYTE* lpReceiveBuffer, DWORD* lpdwReceiveLength, WORD wSendTimeout,
                       WORD wReceiveTimeout, WORD fShowTimeoutMessage);
+// The same; *lpfRequestSent (when given) tells whether the whole request went
+// out, so a FALSE result without a status can be told apart: the device took
+// the request but its reply never came.
+BOOL QuiloSendCommandEx(BYTE bCommandID, const char* lpszURL, DWORD dwURLLength, const BYTE* lpSendBuffer,
+                        DWORD dwSendLength, CommandStatus_Struct* lpStatus, DWORD dwStatusSize,
+                        BYTE* lpReceiveBuffer, DWORD* lpdwReceiveLength, WORD wSendTimeout,
+                        WORD wReceiveTimeout, WORD fShowTimeoutMessage, BOOL* lpfRequestSent);

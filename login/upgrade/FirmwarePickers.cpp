@@ -1,5 +1,7 @@
 #include "login/upgrade/FirmwarePickers.h"
 
+#include "widgets/CDlgGetPath.h"
+
 #include <QFileDialog>
 
 #include <mutex>
@@ -26,14 +28,11 @@ std::string StandardFileDialog(QWidget* parent, const std::string& folder) {
 }
 
 std::optional<std::string> StandardFolderPicker(QWidget* parent, const std::string& preset) {
-    const QString chosen =
-        QFileDialog::getExistingDirectory(parent, QString(), QString::fromStdString(preset));
-    if (chosen.isEmpty())
+    CDlgGetPath picker(parent);
+    picker.SetPath(QString::fromStdString(preset));
+    if (picker.DoModal() != QDialog::Accepted)
         return std::nullopt;
-    std::string path = chosen.toStdString();
-    if (path.back() != '/')
-        path += '/';
-    return path;
+    return picker.GetPath().toStdString();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "login/upgrade/CUpgradeFWDlg.h"
 #include "login/upgrade/FirmwarePickers.h"
 #include "login/upgrade/UpgradeTimings.h"
+#include "widgets/CDlgGetPath.h"
 #include "widgets/CVtxButton.h"
 
 #include <QApplication>
@@ -353,6 +354,23 @@ TEST(UpgradeDialog, OpeningShowsVersionAndPathAndFindKeepsTheChoice) {
         EXPECT_EQ(preset, f.Folder());
         EXPECT_EQ(f.dialog->m_strFilePath, "/srv/dvr fw");
         EXPECT_EQ(g_lpApp->CSettingINI.m_strUpgradeDVRFWPath, "/srv/dvr fw");
+
+        // The program's own folder picker opens on the current path; OK with
+        // no folder selected keeps it.
+        f.dialog->m_strFilePath = QString::fromStdString(f.Folder());
+        f.dialog->DoDataExchange(false);
+        QString pickerPreset;
+        QTimer::singleShot(50, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* picker = qobject_cast<CDlgGetPath*>(top); picker && picker->isVisible()) {
+                    pickerPreset = picker->GetPath();
+                    picker->accept();
+                }
+        });
+        f.dialog->Button(IDC_UPGRADE_FIND)->click();
+        EXPECT_EQ(pickerPreset.toStdString(), f.Folder());
+        EXPECT_EQ(f.dialog->m_strFilePath.toStdString(), f.Folder());
+        EXPECT_EQ(g_lpApp->CSettingINI.m_strUpgradeDVRFWPath, f.Folder());
         f.dialog->Button(IDC_UPGRADE_CANCEL)->click();
     }
     {

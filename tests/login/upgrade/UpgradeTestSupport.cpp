@@ -1,11 +1,8 @@
 #include "UpgradeTestSupport.h"
 
-#include "core/net/CGICommandTable.h"
-#include "core/net/QuiloSendCommand.h"
-#include "core/session/App_Struct.h"
-#include "core/session/LoginReply.h"
 #include "core/session/SessionGlobals.h"
 #include "login/upgrade/UpgradeTimings.h"
+#include "support/CoreSession.h"
 
 #include <QTest>
 
@@ -74,15 +71,7 @@ UpgradeDevice StartLoggedInDevice(const std::string& model, const std::string& f
         return device;
     g_strLocalIPAddress = "127.0.0.1";
     SetServerTarget("127.0.0.1", device.sim->Port());
-    const std::string url = "/Login.cgi?Username=admin&Password=1234";
-    char reply[1024] = {};
-    DWORD length = sizeof reply - 1;
-    EXPECT_TRUE(QuiloSendCommand(CGI_LOGIN, url.c_str(), DWORD(url.size()), nullptr, 0, nullptr, 0,
-                                 reinterpret_cast<BYTE*>(reply), &length, 5, 5, 0));
-    const LoginReply parsed = ParseLoginReply(std::string_view(reply, length));
-    EXPECT_TRUE(parsed.sessionId);
-    StoreLoginReply(parsed);
-    device.sessionId = GetSessionID();
+    device.sessionId = testsupport::LogInWithSender();
     return device;
 }
 

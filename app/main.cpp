@@ -9,10 +9,12 @@
 #include "platform/ui/MessageBoxUi.h"
 #include "settings/MySystemDialog.h"
 #include "settings/search/CPlaybackSearchDialog.h"
+#include "widgets/InterfaceFont.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     platform::InstallWidgetMessageBoxes();
+    UseArialMetrics();
     CKeyPanel::SetPlaybackSearchRunner([] {
         CPlaybackSearchDialog dialog;
         return dialog.exec();

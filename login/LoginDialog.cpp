@@ -297,8 +297,12 @@ void LoginDialog::paintEvent(QPaintEvent*) {
         painter.drawImage(QPoint(LOGIN_BAR_X + m_byProgressStep * (run.width / 2), LOGIN_BAR_Y), run.image);
     }
     if (m_fLoginFailed) {
-        painter.setPen(QColor(0, 20, 255));
+        // The dark blue text on the bar's light colour: it reads on the dark skin.
         const QFontMetrics metrics(painter.font());
+        painter.fillRect(BarRect().united(QRect(LOGIN_BAR_X, LOGIN_BAR_Y,
+                                                metrics.horizontalAdvance(m_strFailText), metrics.height())),
+                         QColor(157, 216, 244));
+        painter.setPen(QColor(0, 20, 255));
         painter.drawText(QPoint(LOGIN_BAR_X, LOGIN_BAR_Y + metrics.ascent()), m_strFailText);
     }
 }

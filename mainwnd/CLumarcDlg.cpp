@@ -18,6 +18,9 @@
 
 CLumarcDlg::CLumarcDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Every move over the window counts: the hot point follows the pointer and
+    // the clock field shows the device address while the pointer is over it.
+    setMouseTracking(true);
     m_fPanelOpen = FALSE;
     {
         std::lock_guard<std::mutex> lock(m_statusLock);

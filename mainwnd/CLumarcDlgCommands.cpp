@@ -39,6 +39,7 @@ constexpr unsigned kGetConfigErrorText = 4029;
 constexpr unsigned kResolutionFailedText = 4066;
 constexpr unsigned kQualityFailedText = 4011;
 constexpr unsigned kCommandTimeoutText = 4064;
+constexpr unsigned kSettingsNotSavedTextId = 4932; // "Setting.ini could not be written..."
 constexpr DWORD kConnectGroupMask = 1;
 constexpr uint32_t kLoginThreadEndMs = 30;
 
@@ -334,9 +335,7 @@ void CLumarcDlg::LeaveFullScreen(bool byEscape) {
     for (int i = 0; i < 3; ++i)
         m_btnTitle[i].show();
     if (byEscape)
-        for (auto& b : m_btnChannel)
-            if (b.IsCreated())
-                b.show();
+        m_ChannelButtonBar.ShowButtons(0); // the strip's own page, as before full screen
     ShowToolButtons(TRUE);
     RestorePanelAfterFullScreen();
     update();
@@ -448,7 +447,13 @@ void CLumarcDlg::mouseMoveEvent(QMouseEvent* e) {
 void CLumarcDlg::mousePressEvent(QMouseEvent* e) {
     App_Struct* app = g_lpApp;
     if (e->button() == Qt::LeftButton && app) {
-        app->pt_MousePos = e->position().toPoint();
+        const QPoint p = e->position().toPoint();
+        app->pt_MousePos = p;
+        if (app->b_MouseMode.load() != 1) {
+            // The point clicked, whatever moves reached the window before it.
+            app->w_HotPointX = WORD(p.x());
+            app->w_HotPointY = WORD(p.y());
+        }
         if (!m_fFullScreen && windowHandle())
             windowHandle()->startSystemMove(); // the skinned window is dragged from anywhere
         if (app->b_MouseMode.load() == 2 && app->f_VideoRunning.load())
@@ -511,7 +516,9 @@ BOOL CLumarcDlg::DestroyWindow() {
         CAlarmSoundPlayer::OnPostAlarmAudio(*app, CAlarmSoundPlayer::kStopCode, SoundDevice());
         ExitLoginResource();
         ExitProcessResource();
-        app->CSettingINI.Save();
+        const BYTE turbo = app->b_TurboRepeatStep.load();
+        if (!app->CSettingINI.Save(&turbo))
+            platform::ShowMessageId(kSettingsNotSavedTextId, platform::MB_ICONERROR);
         SetEvent(app->h_EndofShowImageEvent);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

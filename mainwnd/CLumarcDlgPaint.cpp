@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/config/TextHelpers.h"
@@ -20,16 +21,26 @@ const QColor kCyan(0, 255, 255);
 const QColor kRed(255, 0, 0);
 
 QFont StatusFont() {
+    // The offsets of the texts are measured for Arial; Liberation Sans has its
+    // metrics where Arial itself is not installed.
     QFont f("Arial");
+    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     f.setPixelSize(12);
     f.setWeight(QFont::Normal);
     f.setStyleHint(QFont::SansSerif);
     return f;
 }
 
-// Text drawn from its top-left corner, as the status line places it.
-void TextAt(QPainter& p, int x, int y, const std::string& text) {
-    p.drawText(QRect(x, y, 2000, 20), Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(text));
+// Text drawn from its top-left corner, as the status line places it, and cut
+// at the right edge of its field so that it never runs into what follows.
+void TextAt(QPainter& p, int x, int y, const std::string& text, int right) {
+    if (right <= x)
+        return;
+    const QRect field(x, y, right - x, 20);
+    p.save();
+    p.setClipRect(field);
+    p.drawText(field, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(text));
+    p.restore();
 }
 
 // "IP:a.b.c.d" of a dotted numeric address; nothing for a host name.
@@ -77,21 +88,24 @@ void CLumarcDlg::OnPaint() {
             alarm = m_strAlarmChannel;
         }
         App_Struct* app = g_lpApp;
-        TextAt(p, status.left + 5, status.top + 2, text);
+        // Each text ends where the next one (or an indicator) begins.
+        const int headerX = status.left + 160;
+        const int indicatorsX = alarm.empty() ? ind.left : ind.left - 34;
+        TextAt(p, status.left + 5, status.top + 2, text, header.empty() ? indicatorsX : headerX - 4);
         if (!header.empty())
-            TextAt(p, status.left + 160, status.top + 2, header);
+            TextAt(p, headerX, status.top + 2, header, indicatorsX);
         if (!alarm.empty()) {
             if (!m_hAlarmIconBitmap.isNull())
                 p.drawImage(QRect(ind.left - 34, ind.top, ind.Width(), ind.Height()), m_hAlarmIconBitmap);
             p.setPen(kRed);
-            TextAt(p, ind.right - 30, ind.top + 2, alarm);
+            TextAt(p, ind.right - 30, ind.top + 2, alarm, ind.right + 4);
             p.setPen(Qt::black);
         }
         if (text.rfind("FR", 0) == 0) {
             if (!m_hOnlineIconBitmap.isNull())
                 p.drawImage(ind.ToQRect(), m_hOnlineIconBitmap);
             const int channel = app ? app->m_RTPH_Struct.PublishedFrame().bChannel : 0;
-            TextAt(p, ind.right + 4, ind.top + 2, std::to_string(channel));
+            TextAt(p, ind.right + 4, ind.top + 2, std::to_string(channel), std::max(status.right, ind.right + 24));
         }
 
         // Clock field: the device title or clock, or the device address while
@@ -123,7 +137,8 @@ void CLumarcDlg::OnPaint() {
                 clock = address;
             if (!clock.empty()) {
                 p.setPen(colour);
-                TextAt(p, row.wClockX, row.wClockY, clock);
+                const QRect field = ClockField();
+                TextAt(p, field.left(), field.top(), clock, field.right() + 1);
             }
         }
 

@@ -7,7 +7,7 @@ pkgs=(
   libturbojpeg0-dev libasound2-dev libburn-dev libisofs-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-apps imagemagick fonts-dejavu-core
+  xvfb xdotool x11-apps imagemagick fonts-dejavu-core fonts-liberation2
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -3,6 +3,10 @@
 # whole test suite; then runs it once more under AddressSanitizer/UBSan unless
 # QUENNET_SKIP_SANITIZE=1 or the machine has fewer than 4 cores (there the
 # second build would not fit CI's time; set QUENNET_SANITIZE=1 to force it).
+# QUENNET_TSAN=1 adds a pass under ThreadSanitizer (built with clang, in
+# build-tsan; the suppressions in scripts/tsan.supp cover the libraries that
+# are not instrumented). It takes a third build and a slow run, so CI leaves
+# it out; run it after changing what threads share.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
@@ -25,4 +29,12 @@ if [ "$sanitize" = "1" ]; then
        -DQUENNET_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600
+fi
+
+if [ "${QUENNET_TSAN:-0}" = "1" ]; then
+  echo "== again under ThreadSanitizer =="
+  CC=clang CXX=clang++ bash scripts/build.sh build-tsan -DQUENNET_TSAN=ON \
+       -DQUENNET_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  TSAN_OPTIONS="suppressions=$here/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir build-tsan -j "$jobs" --output-on-failure --timeout 900
 fi

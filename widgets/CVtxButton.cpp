@@ -270,10 +270,17 @@ void CVtxButton::RequestRepaint() {
 }
 
 void CVtxButton::paintEvent(QPaintEvent*) {
-    const QImage image = ShownImage();
+    QImage image = ShownImage();
     if (image.isNull())
         return;
     QPainter painter(this);
+    if (!isEnabled()) {
+        // A disabled button: its face in grey, faded, so it does not look
+        // like a button that answers.
+        image = image.convertToFormat(QImage::Format_Grayscale8);
+        painter.fillRect(rect(), QColor(96, 96, 96));
+        painter.setOpacity(0.45);
+    }
     // Copied at its own size to the origin, cut at the button's size.
     painter.drawImage(QPoint(0, 0), image, QRect(0, 0, width(), height()));
 }
@@ -346,7 +353,8 @@ void CVtxButton::mouseMoveEvent(QMouseEvent* event) {
 
 void CVtxButton::enterEvent(QEnterEvent* event) {
     QAbstractButton::enterEvent(event);
-    OnMouseMove(event->position().toPoint());
+    if (isEnabled()) // a disabled button shows no hover
+        OnMouseMove(event->position().toPoint());
 }
 
 void CVtxButton::leaveEvent(QEvent* event) {

@@ -5,11 +5,9 @@
 #include <atomic>
 
 namespace {
-// >>> stream pipeline
 const LoginThreadTable& BuiltInTable() {
     return PipelineLoginThreadTable();
 }
-// <<< stream pipeline
 
 std::atomic<const LoginThreadTable*> g_table{nullptr};
 } // namespace

@@ -8,10 +8,13 @@
 #include "core/session/SessionGlobals.h"
 #include "core/stream/StreamThreads.h"
 #include "platform/MessageBox.h"
+#include "platform/StringTable.h"
 
 #include <cctype>
 
 namespace {
+
+constexpr unsigned kWriteFailedTextId = 4931;
 
 RecordSettings AppRecordSettings() {
     RecordSettings s;
@@ -30,9 +33,7 @@ std::string SessionTag() {
 }
 
 void ReportWriteFailure(const std::string& path) {
-    platform::ShowMessageText("Write record file is failed, the recording was closed. Check the disk and the "
-                              "record path.\n" +
-                              path);
+    platform::ShowMessageText(platform::LoadStringText(kWriteFailedTextId) + "\n" + path);
 }
 
 void ClearAlarmIndication() {

@@ -118,7 +118,7 @@ BOOL CImageAdjustDialog::OnInitDialog() {
     }
 
     m_btnApply.CreateButton(this, Q(m_rcSkin[kApply]), 1, true);
-    m_btnApply.LoadButtonBitmap("BMP/" + Text(4210), "BMP/" + Text(4211), "BMP/" + Text(4211),
+    m_btnApply.LoadButtonBitmap(Text(4210), Text(4211), Text(4211),
                                 CVtxButton::VTX_PUSH);
     connect(&m_btnApply, &QAbstractButton::clicked, this, &CImageAdjustDialog::OnOK);
 
@@ -130,11 +130,11 @@ BOOL CImageAdjustDialog::OnInitDialog() {
     m_edit[kSaturation]->hide();
 
     m_btnOK.CreateButton(this, Q(m_rcSkin[kOk]), 2, true);
-    m_btnOK.LoadButtonBitmap("BMP/" + Text(4208), "BMP/" + Text(4209), "BMP/" + Text(4209),
+    m_btnOK.LoadButtonBitmap(Text(4208), Text(4209), Text(4209),
                              CVtxButton::VTX_PUSH);
     connect(&m_btnOK, &QAbstractButton::clicked, this, &CImageAdjustDialog::OnCancel);
     m_btnDefault.CreateButton(this, Q(m_rcSkin[kDefault]), 1306, true);
-    m_btnDefault.LoadButtonBitmap("BMP/" + Text(4212), "BMP/" + Text(4213), "BMP/" + Text(4213),
+    m_btnDefault.LoadButtonBitmap(Text(4212), Text(4213), Text(4213),
                                   CVtxButton::VTX_PUSH);
     connect(&m_btnDefault, &QAbstractButton::clicked, this, &CImageAdjustDialog::OnDefault);
     m_btnClose.CreateButton(this, Q(m_rcSkin[kClose]), 8300, true);

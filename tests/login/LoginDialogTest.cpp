@@ -4,6 +4,7 @@
 #include "core/session/SessionGlobals.h"
 #include "login/LoginDialog.h"
 #include "login/LoginMessages.h"
+#include "login/LoginTables.h"
 #include "platform/MessageBox.h"
 #include "sim/DeviceSimulator.h"
 #include "widgets/CVtxButton.h"
@@ -94,6 +95,13 @@ TEST(LoginDialog, FailedAttemptsShowTheirTextAndKeepNoSession) {
         ASSERT_TRUE(WaitEnded(*w)) << c.name;
         EXPECT_TRUE(w->isVisible()) << c.name;
         EXPECT_EQ(w->FailText().toStdString(), c.text) << c.name;
+        // The dark blue text stands on a light ground, not on the dark skin.
+        const QImage shot = w->grab().toImage();
+        int light = 0, total = 0;
+        for (int x = LOGIN_BAR_X; x < LOGIN_BAR_X + 60; ++x)
+            for (int y = LOGIN_BAR_Y + 1; y < LOGIN_BAR_Y + 11; ++y, ++total)
+                light += qGray(shot.pixel(x, y)) > 150 ? 1 : 0;
+        EXPECT_GT(light, total / 2) << c.name;
         EXPECT_FALSE(w->IsAnimating()) << c.name;
         EXPECT_NE(g_lpApp->w_LoginResult.load(), LOGIN_RESULT_OK) << c.name;
         EXPECT_TRUE(GetSessionID().empty()) << c.name;

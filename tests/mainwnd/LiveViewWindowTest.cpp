@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 
 #include <thread>
@@ -14,6 +15,7 @@
 #include "core/session/SyncHandles.h"
 #include "core/session/WindowMessages.h"
 #include "mainwnd/CLumarcDlg.h"
+#include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/MainwndSimSession.h"
 #include "platform/MessageBox.h"
 #include "support/MessageBoxRecorder.h"
@@ -201,6 +203,44 @@ TEST_F(LiveViewWindowTest, LoginStatusCodesAndTheClockField) {
     platform::PostMessage(m_handle, WM_POSTDEVICETIME, 0, 0);
     mainwnd_test::ProcessEvents();
     EXPECT_EQ(app->b_ShowClockText.load(), 1);
+}
+
+
+// Closing writes the turbo step the system object holds now, and tells the
+// operator when "Setting.ini" cannot be written.
+TEST_F(LiveViewWindowTest, ClosingSavesTheCurrentTurboStep) {
+    app->b_TurboRepeatStep = 9;
+    EXPECT_TRUE(dlg.DestroyWindow());
+    EXPECT_NE(home.Read("Setting.ini").find("Turbo repeat step=9\r\n"), std::string::npos);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(LiveViewWindowTest, ClosingTellsWhenSettingIniCannotBeWritten) {
+    QDir().mkpath(QString::fromStdString(home.File("Setting.ini"))); // a folder where the file should go
+    EXPECT_TRUE(dlg.DestroyWindow());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Setting.ini could not be written. Check the program folder."});
+}
+
+// A status text longer than its field stops where the header text begins.
+TEST_F(LiveViewWindowTest, AStatusTextIsCutAtItsField) {
+    QFile::link(QString(QUENNET_BIN_DIR) + "/BMP", QString::fromStdString(home.File("BMP")));
+    dlg.LoadBackgroundBitmaps();
+    dlg.SetHeaderText("HU: CAM01");
+    const WinRect status = LayoutRow(dlg.LayoutIndex()).rcStatus.ToWinRect();
+    const int headerX = status.left + 160;
+    auto gap = [&] {
+        mainwnd_test::ProcessEvents();
+        const QImage shot = dlg.grab().toImage();
+        std::vector<QRgb> px;
+        for (int x = headerX - 4; x < headerX; ++x)
+            for (int y = status.top + 2; y < status.bottom - 2; ++y)
+                px.push_back(shot.pixel(x, y));
+        return px;
+    };
+    dlg.SetStatusText("");
+    const std::vector<QRgb> empty = gap();
+    dlg.SetStatusText("FR:30.0 fps DR:376 kbps WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    EXPECT_EQ(gap(), empty);
 }
 
 TEST_F(LiveViewWindowTest, CommandsWithoutPicturesAskToConnectFirst) {

@@ -13,6 +13,8 @@
 #include "mainwnd/remote/Rs485Command.h"
 #include "support/widgets/WidgetTestApp.h"
 
+#include <QTest>
+
 namespace {
 
 class MainWindowKeyPanelTest : public mainwnd_test::MainWindowSimTest {
@@ -132,5 +134,63 @@ TEST_F(MainWindowKeyPanelTest, HotPointClickIsSentAndTheListIsReleasedWithTheWin
     m_window.reset();
     EXPECT_EQ(KeyDeviceList(), nullptr);
 }
+
+
+// The pointer over the window is followed without a button held: the hot
+// point is where the operator clicks (no drag first), and the clock field
+// knows the pointer is over it.
+TEST_F(MainWindowKeyPanelTest, APlainClickAimsTheHotPointWhereThePointerIs) {
+    OpenK87RWindow();
+    CLumarcDlg& w = Window();
+    w.show();
+    mainwnd_test::ProcessEvents();
+    app->b_MouseMode = 2;
+    app->f_VideoRunning = TRUE;
+    const QPoint over = w.ClockField().center();
+    QTest::mouseMove(&w, over);
+    mainwnd_test::ProcessEvents();
+    EXPECT_EQ(app->pt_MousePos, over);
+    EXPECT_EQ(app->w_HotPointX.load(), over.x());
+
+    const WinRect video = LayoutRow(0).rcVideo.ToWinRect();
+    const QPoint aim(video.left + 200, video.top + 150);
+    QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, aim);
+    mainwnd_test::ProcessEvents();
+    EXPECT_EQ(app->w_HotPointX.load(), aim.x());
+    EXPECT_EQ(app->w_HotPointY.load(), aim.y());
+    EXPECT_EQ(RequestRecords("/RS485Cmd.cgi").size(), 1u);
+}
+
+// Escape from full screen brings the channel strip back exactly as it was:
+// the paged-out buttons stay hidden.
+TEST_F(MainWindowKeyPanelTest, EscapeFromFullScreenRestoresTheChannelStripAsItWas) {
+    OpenK87RWindow();
+    CLumarcDlg& w = Window();
+    w.m_rcFullScreen = QRect(0, 0, 800, 600);
+    w.show();
+    mainwnd_test::ProcessEvents();
+    auto shown = [&w] {
+        std::vector<bool> v;
+        for (auto& b : w.m_btnChannel)
+            v.push_back(b.isVisibleTo(&w));
+        return v;
+    };
+    const std::vector<bool> before = shown();
+    int createdButHidden = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (w.m_btnChannel[i].IsCreated() && !before[i])
+            ++createdButHidden;
+    ASSERT_GT(createdButHidden, 0); // the strip pages: some buttons wait off the page
+
+    w.OnCommand(8201);
+    w.EnterFullScreenWindow();
+    mainwnd_test::ProcessEvents();
+    for (auto& b : w.m_btnChannel)
+        EXPECT_FALSE(b.isVisibleTo(&w));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    mainwnd_test::ProcessEvents();
+    EXPECT_EQ(shown(), before);
+}
+
 
 } // namespace

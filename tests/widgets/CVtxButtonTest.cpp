@@ -165,3 +165,31 @@ TEST_F(VtxButtonTest, ClickSendsTheControlIdThroughClicked) {
 }
 
 } // namespace
+
+namespace {
+
+// A disabled button looks disabled (its face greyed, not the enabled
+// picture) and the pointer over it shows no hover face.
+TEST_F(VtxButtonTest, ADisabledButtonLooksDisabledAndShowsNoHover) {
+    LoadThree(CVtxButton::VTX_PUSH_HOVER);
+    ProcessEvents();
+    const QColor enabled = m_button.grab().toImage().pixelColor(5, 5);
+    EXPECT_EQ(enabled, QColor(Qt::red));
+    m_button.setEnabled(false);
+    ProcessEvents();
+    const QColor disabled = m_button.grab().toImage().pixelColor(5, 5);
+    EXPECT_NE(disabled, enabled);
+    EXPECT_EQ(disabled.red(), disabled.green()); // grey
+    EXPECT_EQ(disabled.green(), disabled.blue());
+    QTest::mouseMove(&m_button, QPoint(5, 5));
+    QEnterEvent enter(QPointF(5, 5), QPointF(15, 15), QPointF(15, 15));
+    QApplication::sendEvent(&m_button, &enter);
+    ProcessEvents();
+    EXPECT_EQ(ShownColor(), QColor(Qt::red)); // the flat face, not the hover face
+    // Enabled again: hover works as before.
+    m_button.setEnabled(true);
+    QApplication::sendEvent(&m_button, &enter);
+    EXPECT_EQ(ShownColor(), QColor(Qt::green));
+}
+
+} // namespace

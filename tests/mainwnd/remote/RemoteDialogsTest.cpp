@@ -7,8 +7,11 @@
 #include "mainwnd/remote/CImageAdjustDialog.h"
 #include "mainwnd/remote/CSelectPtzDialog.h"
 #include "mainwnd/remote/DeviceCommand.h"
+#include "platform/Paths.h"
 #include "sim/DeviceState.h"
+#include "widgets/CVtxButton.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -203,4 +206,15 @@ TEST(CameraZoomToolbar, WithoutBackgroundTheStripHasNoButtons) {
     EXPECT_FALSE(bar.m_btnCmos[0].IsCreated());
     bar.OnDeviceState(0x02); // still follows the state
     EXPECT_EQ(bar.m_byZoomMode, 2);
+}
+
+// The dialogs of the remote control show every button picture the build
+// draws; a picture that does not load fails here instead of leaving a blank.
+TEST(RemoteDialogs, EveryButtonImageLoads) {
+    KeySimSession s("K40T", 1);
+    QFile::link(QString(QUENNET_BIN_DIR) + "/BMP", QString::fromStdString(platform::ProgramFile("BMP")));
+    CImageAdjustDialog adjust(nullptr, ColourModelOf("K87R", true));
+    EXPECT_TRUE(adjust.OnInitDialog());
+    for (CVtxButton* b : adjust.findChildren<CVtxButton*>())
+        EXPECT_FALSE(b->ShownImage().isNull()) << b->ControlId();
 }

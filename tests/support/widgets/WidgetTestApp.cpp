@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "widgets/InterfaceFont.h"
+
 namespace mainwnd_test {
 namespace {
 
@@ -18,6 +20,7 @@ class QtEnvironment : public ::testing::Environment {
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance())
             m_app = new QApplication(argc, argv);
+        UseArialMetrics(); // the texts' widths as the program has them
     }
     void TearDown() override {
         delete m_app;

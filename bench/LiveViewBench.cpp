@@ -24,6 +24,7 @@
 #include "core/stream/PipelineGlue.h"
 #include "mainwnd/CLumarcDlg.h"
 #include "mainwnd/LayoutGeometry.h"
+#include "mainwnd/MainWindowAdapter.h"
 #include "platform/WindowMessage.h"
 #include "sim/DeviceSimulator.h"
 #include "sim/LiveStream.h"
@@ -128,26 +129,6 @@ pid_t StartDevice(const Case& c, uint16_t port, SentTimes* sent) {
         ::pause();
     ::_exit(0);
 }
-
-class WindowAdapter : public MainWindowInterface {
-  public:
-    explicit WindowAdapter(CLumarcDlg& dlg) : m_dlg(dlg) {}
-    void SetStatusText(const std::string& text) override { m_dlg.SetStatusText(text); }
-    void ClearHeaderText() override { m_dlg.SetHeaderText({}); }
-    void ClearAlarmChannelText() override { m_dlg.SetAlarmChannelText({}); }
-    void DrawVideoFrame() override { m_dlg.DrawVideoFrame(); }
-    void SetToolButtonState(DWORD mask, int image) override {
-        m_dlg.m_ToolButtonSet.SetButtonState(mask, BYTE(image));
-    }
-    void ChangeItemPositionForDeviceModified() override { m_dlg.ChangeItemPositionForDeviceModified(); }
-    void RepositionControls() override { m_dlg.RepositionControls(); }
-    void InvalidateWindow() override { m_dlg.InvalidateWindow(); }
-    void BeginLinkedDeviceRefresh() override {}
-    void ApplyLinkedDevices(const LinkedDeviceList&) override {}
-
-  private:
-    CLumarcDlg& m_dlg;
-};
 
 // The real main window; each paint that shows a picture reads the picture's
 // frame marker and takes the time from its sending.
@@ -311,7 +292,7 @@ int main(int argc, char** argv) {
         double cpuPerPicture = 0, medianMs = 0, p99Ms = 0;
         {
             MeasuredWindow dlg(&sent[i]);
-            WindowAdapter adapter(dlg);
+            MainWindowAdapter adapter(&dlg); // the program's own adapter
             const platform::WindowHandle handle = platform::RegisterWindow(&dlg);
             g_lpApp->h_MainDialogHandle = handle;
             g_lpApp->lp_MainDialog = &adapter;

@@ -1,0 +1,142 @@
+// The DVR family's system and network pages against a simulated K87R: each
+// page opens with the device's values, a change applied is stored by the
+// device, an account change holds at the next login, and the pages of the
+// servers are absent.
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include "PagesSimFixture.h"
+#include "core/config/SysCfgFieldText.h"
+#include "sim/DefaultSections.h"
+#include "sim/SectionTable.h"
+#include "widgets/CIPAddressCtrl.h"
+
+using namespace pagestest;
+
+namespace {
+
+std::string TextAt(const std::vector<uint8_t>& s, size_t offset, size_t width) {
+    return FieldText(reinterpret_cast<const char*>(s.data() + offset), width);
+}
+
+} // namespace
+
+class DvrPagesTest : public PagesSimTest {};
+
+TEST_F(DvrPagesTest, PagesOpenWithTheDevicesValuesAndTheServersPagesAreAbsent) {
+    Open("K87R");
+    ASSERT_TRUE(Show(&dialog->m_NetworkPage));
+    DWORD address = 0;
+    Ctl<CIPAddressCtrl>(&dialog->m_NetworkPage, 1248)->GetAddress(address);
+    EXPECT_EQ(address, 0x7F000001u);
+    EXPECT_EQ(Ctl<QLineEdit>(&dialog->m_NetworkPage, 1040)->text(), QString::number(device->Port()));
+    EXPECT_TRUE(Ctl<QRadioButton>(&dialog->m_NetworkPage, 1252)->isChecked());
+    // Firmware "1058" (older than "3000"): no bit rate.
+    EXPECT_TRUE(Ctl<QComboBox>(&dialog->m_NetworkPage, 1526)->isHidden());
+
+    ASSERT_TRUE(Show(&dialog->m_FTPPage));
+    EXPECT_EQ(Ctl<QLineEdit>(&dialog->m_FTPPage, 1283)->text(), "ftp.example.test");
+    EXPECT_EQ(Ctl<QLineEdit>(&dialog->m_FTPPage, 1042)->text(), "21");
+    ASSERT_TRUE(Show(&dialog->m_MailPage));
+    EXPECT_EQ(Ctl<QLineEdit>(&dialog->m_MailPage, 1044)->text(), "mail.example.test");
+    ASSERT_TRUE(Show(&dialog->m_DDNSPage));
+    EXPECT_EQ(Ctl<QComboBox>(&dialog->m_DDNSPage, 1195)->currentText(), "dyndns");
+    ASSERT_TRUE(Show(&dialog->m_GeneralPage));
+    EXPECT_EQ(Ctl<QLineEdit>(&dialog->m_GeneralPage, 1474)->text(), "QUENNET");
+    EXPECT_EQ(Ctl<QLabel>(&dialog->m_GeneralPage, 1305)->text(), "1.0.5.8");
+    EXPECT_TRUE(Ctl<QLineEdit>(&dialog->m_GeneralPage, 1475)->isHidden());
+    ASSERT_TRUE(Show(&dialog->m_AccountPage));
+    EXPECT_EQ(Ctl<QTreeWidget>(&dialog->m_AccountPage, 1284)->topLevelItemCount(), 4);
+    ASSERT_TRUE(Show(&dialog->m_OnlineUserPage));
+    QTreeWidget* online = Ctl<QTreeWidget>(&dialog->m_OnlineUserPage, 1349);
+    ASSERT_EQ(online->topLevelItemCount(), 1);
+    EXPECT_EQ(online->topLevelItem(0)->text(0), "admin");
+    EXPECT_EQ(online->topLevelItem(0)->text(2), "SUPERVISOR");
+    EXPECT_EQ(online->topLevelItem(0)->text(5), "DVR");
+    ASSERT_TRUE(Show(&dialog->m_DevicePage));
+    EXPECT_EQ(Ctl<QTreeWidget>(&dialog->m_DevicePage, 1404)->topLevelItemCount(), 16);
+    ASSERT_TRUE(Show(&dialog->m_CameraPage));
+    QTreeWidget* cameras = Ctl<QTreeWidget>(&dialog->m_CameraPage, 1425);
+    ASSERT_EQ(cameras->topLevelItemCount(), 16);
+    EXPECT_EQ(cameras->topLevelItem(1)->text(1), "CAM02 ");
+
+    EXPECT_FALSE(Show(&dialog->m_SNTPPage));
+    EXPECT_FALSE(Show(&dialog->m_PeripheralPage));
+    EXPECT_FALSE(Show(&dialog->m_VideoSettingPage));
+}
+
+TEST_F(DvrPagesTest, ChangesAppliedAreStoredByTheDevice) {
+    Open("K87R");
+    ASSERT_TRUE(Show(&dialog->m_FTPPage));
+    Type(Ctl<QLineEdit>(&dialog->m_FTPPage, 1283), "ftp.new.test");
+    Type(Ctl<QLineEdit>(&dialog->m_FTPPage, 1042), "2121");
+    ASSERT_TRUE(Show(&dialog->m_MailPage));
+    Type(Ctl<QLineEdit>(&dialog->m_MailPage, 1045), "alarm.sender@example.test"); // 25 characters
+    ASSERT_TRUE(Show(&dialog->m_DDNSPage));
+    Ctl<QRadioButton>(&dialog->m_DDNSPage, 1380)->click();
+    Type(Ctl<QLineEdit>(&dialog->m_DDNSPage, 1040), "ddnsuser");
+    ASSERT_TRUE(Show(&dialog->m_GeneralPage));
+    Type(Ctl<QLineEdit>(&dialog->m_GeneralPage, 1474), "LOBBY-CAMERAS"); // cut to 8
+    ASSERT_TRUE(Show(&dialog->m_CameraPage));
+    CameraPage& camera = dialog->m_CameraPage;
+    Ctl<QTreeWidget>(&camera, 1425)->setCurrentItem(Ctl<QTreeWidget>(&camera, 1425)->topLevelItem(2));
+    WithModal([&] { Ctl<QPushButton>(&camera, 1068)->click(); },
+              [](QWidget* modal) {
+                  Type(pagectl::Control<QLineEdit>(modal, 1434), "300");
+                  Type(pagectl::Control<QLineEdit>(modal, 1439), "ab-1 c");
+                  pagectl::Control<QPushButton>(modal, 1)->click();
+              });
+    ASSERT_TRUE(Show(&dialog->m_DevicePage));
+    DevicePage& devices = dialog->m_DevicePage;
+    Ctl<QTreeWidget>(&devices, 1404)->setCurrentItem(Ctl<QTreeWidget>(&devices, 1404)->topLevelItem(4));
+    WithModal([&] { Ctl<QPushButton>(&devices, 1119)->click(); },
+              [](QWidget* modal) {
+                  pagectl::Control<QComboBox>(modal, 1195)->setCurrentIndex(1);
+                  Type(pagectl::Control<QLineEdit>(modal, 1040), "777");
+                  pagectl::Control<QComboBox>(modal, 1412)->setCurrentIndex(2);
+                  pagectl::Control<QPushButton>(modal, 1)->click();
+              });
+
+    dialog->OnClickApply();
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+    const auto ftp = Stored(sim::kSecFTP);
+    EXPECT_EQ(TextAt(ftp, 0x04, 32), "ftp.new.test");
+    EXPECT_EQ(ftp[0x64] | ftp[0x65] << 8, 2121);
+    // The sender's first 15 characters in SMTP, the rest in SNTP's server field.
+    EXPECT_EQ(TextAt(Stored(sim::kSecSMTP), 0x48, 16), "alarm.sender@ex");
+    EXPECT_EQ(TextAt(Stored(sim::kSecSNTP), 0x08, 28), "ample.test");
+    EXPECT_EQ(Stored(sim::kSecSMTP)[0x05], 1);
+    EXPECT_EQ(TextAt(Stored(sim::kSecSMTP), 0x68, 16), "ddnsuser");
+    EXPECT_EQ(TextAt(Stored(sim::kSecSYSTEM), 0x14, 16), "LOBBY-CA");
+    const auto live = Stored(sim::kSecDVRLIVE);
+    EXPECT_EQ(live[0x004 + 2], 255);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&live[0x074 + 2 * 6]), 6),
+              std::string("AB1C\0\0", 6));
+    const auto rs = Stored(sim::kSecRS485);
+    EXPECT_EQ(rs[0x1c + 4], 1);
+    EXPECT_EQ(rs[0x0c + 4], 255);
+    EXPECT_EQ(sim::GetLe32(rs, 0x3c + 16), 9600u);
+    // Nothing the operator left alone was sent.
+    EXPECT_EQ(Sent("/SetSysCfg.cgi", "IP"), 0);
+    EXPECT_EQ(Sent("/SetSysCfg.cgi", "SECURE"), 0);
+}
+
+TEST_F(DvrPagesTest, AnAccountChangeHoldsAtTheNextLogin) {
+    Open("K87R");
+    ASSERT_TRUE(Show(&dialog->m_AccountPage));
+    AccountPropertyPage& page = dialog->m_AccountPage;
+    QTreeWidget* list = Ctl<QTreeWidget>(&page, 1284);
+    // The operator account gets a new password and becomes a high user.
+    list->setCurrentItem(list->topLevelItem(2));
+    Ctl<QPushButton>(&page, 1287)->click();
+    Type(Ctl<QLineEdit>(&page, 1042), "9 9&9#9");
+    Ctl<QComboBox>(&page, 1294)->setCurrentIndex(1);
+    Ctl<QPushButton>(&page, 1288)->click();
+    EXPECT_EQ(list->topLevelItem(2)->text(1), "HIGH USER");
+    dialog->OnClickApply();
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_FALSE(LogIn("operator", "1470"));
+    EXPECT_TRUE(LogIn("operator", "9999"));
+    EXPECT_EQ(Stored(sim::kSecSECURE)[0xa8 + 2], 20);
+}

@@ -7,13 +7,18 @@
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
 #include "settings/pages/PageControls.h"
+#include "settings/search/ServerLogDialog.h"
 #include "widgets/InputRules.h"
 
 using namespace pagectl;
 
 ToolBoxPropertyPage::ToolBoxPropertyPage() : CSettingsPage(277, "General") {}
 
-ToolBoxPropertyPage::~ToolBoxPropertyPage() = default;
+ToolBoxPropertyPage::~ToolBoxPropertyPage() {
+    m_logReader.Cancel();
+    if (m_hWnd)
+        platform::UnregisterWindow(m_hWnd);
+}
 
 BOOL ToolBoxPropertyPage::OnInitDialog() {
     const int h = 22;
@@ -39,6 +44,9 @@ BOOL ToolBoxPropertyPage::OnInitDialog() {
     inputrules::LimitTextBytes(m_pCH1, kNameMax);
     inputrules::LimitTextBytes(m_pCH2, kNameMax);
     connect(m_pMaxLog, &QLineEdit::textEdited, this, [this] { OnMaxLogChange(); });
+    connect(m_pServerLog, &QPushButton::clicked, this, [this] { OnServerLog(); });
+    if (!m_hWnd)
+        m_hWnd = platform::RegisterWindow(this);
     connect(m_pTitle, &QLineEdit::textEdited, this, [this] { m_fTitleEdited = true; });
 
     const App_Struct& app = *g_lpApp;
@@ -132,4 +140,51 @@ void ToolBoxPropertyPage::StoreLocalOptions(SettingsLocalOptions& options) {
         m_iTurboIndex = m_pTurbo->currentIndex();
     if (m_iTurboIndex >= 0)
         options.iTurboIndex = m_iTurboIndex;
+}
+
+void ToolBoxPropertyPage::OnServerLog() {
+    std::string logText, cancelText;
+    LoadStringPair(1304, logText, cancelText);
+    if (m_bFetchState != 1) {
+        UpdateData(TRUE);
+        if (!m_logReader.Start(static_cast<unsigned>(m_iMaxLogList), m_hWnd))
+            return;
+        m_pServerLog->setText(Qt8(cancelText));
+        m_bFetchState = 1;
+        return;
+    }
+    EndFetch();
+}
+
+void ToolBoxPropertyPage::EndFetch() {
+    std::string logText, cancelText;
+    LoadStringPair(1304, logText, cancelText);
+    m_logReader.Cancel();
+    if (m_pServerLog)
+        m_pServerLog->setText(Qt8(logText));
+    m_bFetchState = 2;
+}
+
+bool ToolBoxPropertyPage::event(QEvent* e) {
+    if (platform::WindowMessageEvent::MessageOf(e) != WM_POSTGETLOGSTATUS)
+        return CSettingsPage::event(e);
+    const auto* message = static_cast<platform::WindowMessageEvent*>(e);
+    switch (message->WParam()) {
+    case SERVERLOG_DONE:
+        ShowServerLogDialog(m_logReader.Buffer(), m_logReader.Count());
+        EndFetch();
+        break;
+    case SERVERLOG_EMPTY:
+    case SERVERLOG_FAILED:
+        EndFetch();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void ToolBoxPropertyPage::OnDestroyPage() {
+    if (m_bFetchState == 1)
+        EndFetch();
 }

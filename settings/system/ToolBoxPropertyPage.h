@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "platform/WindowMessage.h"
 #include "settings/SettingsPage.h"
+#include "settings/search/ServerLogFetch.h"
 
 class QComboBox;
 class QLabel;
@@ -20,6 +22,12 @@ class ToolBoxPropertyPage : public CSettingsPage {
     ~ToolBoxPropertyPage() override;
 
     BOOL OnInitDialog() override;
+    void OnDestroyPage() override;
+
+    // "Server Log" (1068): starts the reading of the device's event log, or
+    // cancels a running one.
+    void OnServerLog();
+    bool IsFetching() const { return m_bFetchState == 1; }
 
     void GetValues(GeneralPageValues& values);
     void StoreLocalOptions(SettingsLocalOptions& options) override;
@@ -37,6 +45,8 @@ class ToolBoxPropertyPage : public CSettingsPage {
     static constexpr size_t kNameMax = 3;
 
   protected:
+    bool event(QEvent* event) override;
+
     QPushButton* m_pServerLog = nullptr;
     QLabel* m_pMaxLogLabel = nullptr;
     QLineEdit* m_pMaxLog = nullptr;
@@ -45,7 +55,12 @@ class ToolBoxPropertyPage : public CSettingsPage {
     void OnMaxLogChange();
     void UpdateData(BOOL fSaveAndValidate);
 
+    void EndFetch();
+
     bool m_fTitleEdited = false;
+    BYTE m_bFetchState = 2; // 2 idle, 1 fetching
+    CServerLogReader m_logReader;
+    platform::WindowHandle m_hWnd = 0;
     QComboBox* m_pTurbo = nullptr;
     QLineEdit* m_pTitle = nullptr;
     QLineEdit* m_pCH1 = nullptr;

@@ -19,6 +19,10 @@ BOOL CEventPageState::LoadFromDevice(const CSettingRecord& settings) {
 }
 
 void CEventPageState::Load(const DvrDiskMap& map, const CSettingRecord& settings) {
+    Load(map, settings.m_bSearchListType, settings.m_wSearchListHDD, settings.m_wSearchListMaxNumber);
+}
+
+void CEventPageState::Load(const DvrDiskMap& map, BYTE bSavedType, WORD wSavedHDD, WORD wSavedMax) {
     m_DiskMap = map;
     m_DiskNames.clear();
     m_byComboOfDisk.fill(0xFF);
@@ -30,11 +34,11 @@ void CEventPageState::Load(const DvrDiskMap& map, const CSettingRecord& settings
         m_DiskNames.push_back(DiskName(disk));
     }
     m_iHDDIndex = m_DiskNames.empty() ? -1 : 0;
-    const BYTE saved = m_byComboOfDisk[settings.m_wSearchListHDD & 0xFF];
+    const BYTE saved = m_byComboOfDisk[wSavedHDD & 0xFF];
     if (!m_DiskNames.empty() && saved != 0xFF)
         m_iHDDIndex = saved;
-    m_iListType = settings.m_bSearchListType < kSearchListKindCount ? settings.m_bSearchListType : -1;
-    m_uMaxListNumber = std::min<unsigned>(settings.m_wSearchListMaxNumber, kMaxSearchListNumber);
+    m_iListType = bSavedType < kSearchListKindCount ? bSavedType : -1;
+    m_uMaxListNumber = std::min<unsigned>(wSavedMax, kMaxSearchListNumber);
 }
 
 int CEventPageState::SelectedDiskNumber() const {
@@ -63,12 +67,24 @@ std::optional<unsigned> CEventPageState::OnMaxListChanged(std::string text) {
 }
 
 void CEventPageState::StoreSettings(CSettingRecord& settings) const {
-    if (m_fListTypeChanged)
-        settings.m_bSearchListType = BYTE(m_iListType);
-    if (m_fHDDChanged && SelectedDiskNumber() >= 0)
-        settings.m_wSearchListHDD = WORD(SelectedDiskNumber());
-    if (m_fMaxListChanged)
-        settings.m_wSearchListMaxNumber = WORD(m_uMaxListNumber);
+    StoreOptions(settings.m_bSearchListType, settings.m_wSearchListHDD, settings.m_wSearchListMaxNumber);
+}
+
+BOOL CEventPageState::StoreOptions(BYTE& bType, WORD& wHDD, WORD& wMax) const {
+    BOOL stored = FALSE;
+    if (m_fListTypeChanged) {
+        bType = BYTE(m_iListType);
+        stored = TRUE;
+    }
+    if (m_fHDDChanged && SelectedDiskNumber() >= 0) {
+        wHDD = WORD(SelectedDiskNumber());
+        stored = TRUE;
+    }
+    if (m_fMaxListChanged) {
+        wMax = WORD(m_uMaxListNumber);
+        stored = TRUE;
+    }
+    return stored;
 }
 
 SearchListDownload_Struct CEventPageState::DownloadRequest() const {

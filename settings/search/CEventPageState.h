@@ -26,6 +26,8 @@ class CEventPageState {
     BOOL LoadFromDevice(const CSettingRecord& settings);
     // The same from a disk-list reply already read.
     void Load(const DvrDiskMap& map, const CSettingRecord& settings);
+    // The same with the saved kind, disk number and maximum given.
+    void Load(const DvrDiskMap& map, BYTE bSavedType, WORD wSavedHDD, WORD wSavedMax);
 
     // The disk names in list order.
     const std::vector<std::string>& DiskNames() const { return m_DiskNames; }
@@ -38,8 +40,10 @@ class CEventPageState {
     // the text holds no digit.
     std::optional<unsigned> OnMaxListChanged(std::string text);
 
-    // APPLY: each option only when the page marked it changed.
+    // APPLY: each option only when the page marked it changed. The second
+    // form returns TRUE when it stored any.
     void StoreSettings(CSettingRecord& settings) const;
+    BOOL StoreOptions(BYTE& bType, WORD& wHDD, WORD& wMax) const;
     // The download of the selection (the caller checks that a disk is selected).
     SearchListDownload_Struct DownloadRequest() const;
 

@@ -5,3 +5,7 @@
 #include <functional>
 
 using ProgressSender = std::function<void(int command, int value)>;
+
+// Sends each command to the open settings window's progress mailbox (dropped
+// while no settings window is open).
+ProgressSender SettingsWindowProgress();

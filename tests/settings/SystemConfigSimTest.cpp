@@ -96,7 +96,7 @@ class SystemConfigSimTest : public ::testing::Test {
                 for (const auto& [name, value] : r.params)
                     if (name == "Option")
                         out.push_back(value);
-            } else if (r.path != "/GetSysCfg.cgi") {
+            } else if (r.path.rfind("/Get", 0) != 0) { // reads (pages fetch theirs on workers) are no writes
                 out.push_back(r.path);
             }
         }

@@ -85,6 +85,8 @@ class CLumarcDlg : public QDialog, public ShellHost, public KeyPanelHost, public
     QWidget* SettingsHostWindow() override { return this; }
     QRect DesktopWorkArea() const override { return m_rcFullScreen; }
     void ResetPtzControlKey() override;
+    BYTE SelectedChannel() const override { return m_ChannelButtonBar.Selected(); }
+    void SendDeviceKey(BOOL turbo, WORD slot) override;
     void OnResol();
     void OnQuility();
     void OnImageAdjust();

@@ -28,6 +28,7 @@
 #include "mainwnd/LoginStatusAction.h"
 #include "mainwnd/StreamCommands.h"
 #include "mainwnd/remote/CImageAdjustDialog.h"
+#include "mainwnd/remote/Rs485Command.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/MessageBoxUi.h"
 
@@ -206,6 +207,10 @@ void CLumarcDlg::ResetPtzControlKey() {
     if (ptz)
         ptz->SetImageIndex(0);
     ControlDevices().MakeCurrent(2, 0);
+}
+
+void CLumarcDlg::SendDeviceKey(BOOL turbo, WORD slot) {
+    ::SendDeviceKey(turbo, slot);
 }
 
 void CLumarcDlg::OnSystemConfig() {

@@ -62,6 +62,7 @@ class MySystemDialog : public CTreePropSheet {
     BOOL DestroyWindow() override;
     // The main window (placement, linked-device relayout, PTZ key); set before Create.
     void SetHost(SettingsWindowHost* host) { m_pHost = host; }
+    SettingsWindowHost* Host() const { return m_pHost; }
 
     void OnClickApply();
     void OnClickReboot();

@@ -346,14 +346,21 @@ BOOL MySystemDialog::ApplyDvrDateValues(const DvrDatePageValues& v) {
     const CgiParameters parameters = DvrDateParameters(v);
     if (parameters.empty())
         return TRUE;
-    return SendParameters(CGI_SETDVRDATE, parameters);
+    // A refused change is reported, never taken for done.
+    if (SendParameters(CGI_SETDVRDATE, parameters))
+        return TRUE;
+    platform::ShowMessageId(kChangeFailedText);
+    return FALSE;
 }
 
 BOOL MySystemDialog::ApplyRecordSettingValues(const RecordSettingPageValues& v) {
     const CgiParameters parameters = RecordSettingParameters(v);
     if (parameters.empty())
         return TRUE;
-    return SendParameters(CGI_SETRECORDSETTING, parameters);
+    if (SendParameters(CGI_SETRECORDSETTING, parameters))
+        return TRUE;
+    platform::ShowMessageId(kChangeFailedText);
+    return FALSE;
 }
 
 BOOL MySystemDialog::ApplyNetworkValues(const NetworkPageValues& v) {

@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include "platform/WinTypes.h"
+
 class QWidget;
 class MySystemDialog;
 
@@ -22,6 +24,12 @@ class SettingsWindowHost {
     virtual void ResetPtzControlKey() = 0;
     // Re-lays out the main window for the current linked device.
     virtual void ChangeItemPositionForDeviceModified() = 0;
+    // The channel selected on the main window's channel bar (0: all channels).
+    virtual BYTE SelectedChannel() const { return 0; }
+    // The channel bar's "/SetChannel.cgi" (a failure shows its own message).
+    virtual void SendChannelSwitch(BYTE channel) {}
+    // A device key of the current linked device ("CH 1" .. "CH 16" are slots 0..15 on a DVR).
+    virtual void SendDeviceKey(BOOL turbo, WORD slot) {}
 };
 
 struct SystemDialogFunctions {

@@ -129,7 +129,7 @@ class SystemConfigSimTest : public ::testing::Test {
         }
         if (in.date) {
             in.date->fActive = TRUE;
-            in.date->current.iHour = 5;
+            in.date->current.iHour = (in.date->loaded.iHour + 1) % 24;
         }
         if (in.record)
             in.record->fActive = TRUE;
@@ -160,13 +160,17 @@ struct ModelCase {
     const char* model;
     int pages;
     Writes changed; // APPLY after ChangeEverything, new port included
+    // APPLY with nothing changed: the DVR's Record Setting page sends its
+    // request at every APPLY.
+    Writes unchanged = {};
 };
 
 const ModelCase kModels[] = {
     {"K87R",
      17,
      {"SECURE", "ALARM", "SMTP", "FTP", "RS485", "ALARM", "DVRREC", "SMTP", "SYSTEM", "DVRREC",
-      "/SetDvrDate.cgi", "/SetRecordSetting.cgi", "IP"}},
+      "/SetDvrDate.cgi", "/SetRecordSetting.cgi", "IP"},
+     {"/SetRecordSetting.cgi"}},
     {"K32R", 12, {"SECURE", "ALARM", "SMTP", "FTP", "SMTP", "PERI", "SNTP", "SYSTEM", "IP"}},
     {"K40T", 11, {"SECURE", "ALARM", "SMTP", "FTP", "SMTP", "SNTP", "IP"}},
     {"K77S", 8, {"SECURE", "ALARM", "SMTP", "FTP"}},
@@ -190,7 +194,7 @@ TEST_F(SystemConfigSimTest, OpensWithTheModelsPagesAndClosesWithoutWriting) {
         d = Open();
         ASSERT_NE(d, nullptr);
         d->OnClickApply();
-        EXPECT_EQ(DeviceWrites(), Writes{});
+        EXPECT_EQ(DeviceWrites(), c.unchanged);
         EXPECT_FALSE(d->IsWindowAlive());
         // SYSTEM CONFIG while the window is open closes it and opens none.
         ASSERT_NE(Open(), nullptr);
@@ -242,7 +246,7 @@ TEST_F(SystemConfigSimTest, ApplySendsTheChangedSectionsInOrderAlsoAfterAMove) {
         d = Open();
         ASSERT_NE(d, nullptr);
         d->OnClickApply();
-        EXPECT_EQ(DeviceWrites(), Writes{});
+        EXPECT_EQ(DeviceWrites(), c.unchanged);
         d = Open();
         ASSERT_NE(d, nullptr);
         in = d->CollectPageValues();

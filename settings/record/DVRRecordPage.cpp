@@ -47,7 +47,8 @@ void DVRRecordPage::BuildControls() {
     QComboBox** ips[] = {&m_cboManualIps, &m_cboEventIps, &m_cboTimerIps, nullptr};
     BYTE* values[] = {&m_byManual, &m_byEvent, &m_byTimer, &m_byOverwrite};
     for (int i = 0; i < 4; ++i) {
-        grid->addWidget(YesNoGroup(this, titles[i], m_radYes[i], m_radNo[i], ips[i]), i, 0, 1, 2);
+        // Two groups a row, so that the page's rows keep their controls' full height.
+        grid->addWidget(YesNoGroup(this, titles[i], m_radYes[i], m_radNo[i], ips[i]), i / 2, i % 2);
         BYTE* value = values[i];
         connect(m_radYes[i], &QRadioButton::clicked, this, [value] { *value = 1; });
         connect(m_radNo[i], &QRadioButton::clicked, this, [value] { *value = 0; });
@@ -62,13 +63,13 @@ void DVRRecordPage::BuildControls() {
         sl->addWidget(m_radMode[m]);
         connect(m_radMode[m], &QRadioButton::clicked, this, [this, m] { OnRecMode(m); });
     }
-    grid->addWidget(size, 4, 0);
+    grid->addWidget(size, 2, 0);
     auto* quality = new QGroupBox("RECORD QUALITY", this);
     auto* ql = new QHBoxLayout(quality);
     m_cboQuality = new QComboBox(quality);
     m_cboQuality->addItems({"BEST", "HIGH", "NORMAL", "BASIC"});
     ql->addWidget(m_cboQuality);
-    grid->addWidget(quality, 4, 1);
+    grid->addWidget(quality, 2, 1);
     auto* share = new QGroupBox("TOTAL IPS SHARE", this);
     auto* hl = new QHBoxLayout(share);
     m_radFix = new QRadioButton("FIX", share);
@@ -78,8 +79,8 @@ void DVRRecordPage::BuildControls() {
     shareGroup->addButton(m_radGroup);
     hl->addWidget(m_radFix);
     hl->addWidget(m_radGroup);
-    grid->addWidget(share, 5, 0);
-    grid->setRowStretch(6, 1);
+    grid->addWidget(share, 3, 0);
+    grid->setRowStretch(4, 1);
 
     connect(m_cboQuality, &QComboBox::activated, this,
             [this](int i) { m_byQuality = BYTE(QualityOfIndex(i)); });

@@ -25,9 +25,8 @@ const StringEntry kStrings[] = {
 #if __has_include("res/strings/settings_system.inc")
 #include "res/strings/settings_system.inc"
 #endif
-#if __has_include("res/strings/settings_alarm.inc")
+// Always built in: a compile cache that saw this file missing cannot leave it out.
 #include "res/strings/settings_alarm.inc"
-#endif
 #if __has_include("res/strings/settings_search.inc")
 #include "res/strings/settings_search.inc"
 #endif

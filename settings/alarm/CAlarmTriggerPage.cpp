@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -31,14 +32,18 @@ BOOL CAlarmTriggerPage::OnInitDialog() {
         m_edtMinute = new QLineEdit("0", this);
         m_edtHour->setMaximumWidth(40);
         m_edtMinute->setMaximumWidth(40);
-        grid->addWidget(m_edtHour, 1, 2);
-        grid->addWidget(new QLabel(":", this), 1, 3);
-        grid->addWidget(m_edtMinute, 1, 4);
+        // Hour and minute side by side, as one time.
+        auto* time = new QHBoxLayout;
+        time->addWidget(m_edtHour);
+        time->addWidget(new QLabel(":", this));
+        time->addWidget(m_edtMinute);
+        grid->addLayout(time, 1, 2);
         grid->addWidget(new QLabel("Connection Check IP :\n(GATEWAY)", this), 2, 0);
         m_edtAddress = new QLineEdit(this);
         m_edtAddress->setInputMask("000.000.000.000;_");
-        grid->addWidget(m_edtAddress, 2, 1, 1, 4);
+        grid->addWidget(m_edtAddress, 2, 1, 1, 2);
         grid->setRowStretch(3, 1);
+        grid->setColumnStretch(3, 1);
         connect(m_radEnable, &QRadioButton::clicked, this, [this] { m_byRemoteRecord = 1; });
         connect(m_radDisable, &QRadioButton::clicked, this, [this] { m_byRemoteRecord = 0; });
         connect(m_cboTimeLimit, &QComboBox::currentIndexChanged, this,

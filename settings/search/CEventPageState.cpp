@@ -10,14 +10,6 @@ CEventPageState::CEventPageState() {
     m_byDiskOfCombo.fill(0xFF);
 }
 
-BOOL CEventPageState::LoadFromDevice(const CSettingRecord& settings) {
-    const std::optional<DvrDiskMap> map = FetchDvrDiskMap();
-    if (!map)
-        return FALSE;
-    Load(*map, settings);
-    return TRUE;
-}
-
 void CEventPageState::Load(const DvrDiskMap& map, const CSettingRecord& settings) {
     Load(map, settings.m_bSearchListType, settings.m_wSearchListHDD, settings.m_wSearchListMaxNumber);
 }

@@ -20,11 +20,8 @@ class CEventPageState {
   public:
     CEventPageState();
 
-    // Initialisation: the disk list from the device (FALSE, nothing loaded,
-    // when the request fails), the saved disk when it is present (else the
-    // first), the saved list kind and maximum.
-    BOOL LoadFromDevice(const CSettingRecord& settings);
-    // The same from a disk-list reply already read.
+    // Initialisation from the device's disk list: the saved disk when it is
+    // present (else the first), the saved list kind and maximum.
     void Load(const DvrDiskMap& map, const CSettingRecord& settings);
     // The same with the saved kind, disk number and maximum given.
     void Load(const DvrDiskMap& map, BYTE bSavedType, WORD wSavedHDD, WORD wSavedMax);

@@ -13,6 +13,7 @@ CServerLogDialog::CServerLogDialog(QWidget* parent)
     clear->setObjectName("1068");
     auto* exit = new QPushButton("EXIT", this);
     exit->setObjectName("1069");
+    clear->setMinimumWidth(clear->sizeHint().width() + 16);
     ButtonRow()->addWidget(clear);
     ButtonRow()->addWidget(exit);
     connect(clear, &QPushButton::clicked, this, &CServerLogDialog::OnClearServerLog);

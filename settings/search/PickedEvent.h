@@ -2,6 +2,8 @@
 // Backup page. The Full List dialog fills it and posts WM_POSTPICKEVENT to the
 // settings window, which shows the Network Backup page; that page's
 // activation takes the event and clears the record. Interface thread only.
+// The date and time are the bytes the device sent: they need not make a
+// calendar date, and a taker checks them before using them.
 #pragma once
 
 #include "platform/WinTypes.h"

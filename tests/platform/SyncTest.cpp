@@ -1,11 +1,14 @@
 #include "platform/Sync.h"
+#include "platform/Trace.h"
 #include "platform/WorkerThread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace platform;
 
@@ -76,19 +79,32 @@ TEST(WaitAny, WakesOnLaterSignalAndTimesOutOtherwise) {
 }
 
 TEST(WaitAny, AutoResetSignalGoesToExactlyOneOfManyWaiters) {
-    Event e(false);
-    std::atomic<int> woke{0};
+    // The waiters also watch a stop event, so none of them gives up on a
+    // clock: one takes the signal, the others leave only when stopped.
+    Event e(false), stop(true);
+    std::atomic<int> ready{0}, woke{0}, stopped{0};
     std::vector<std::thread> ts;
     for (int i = 0; i < 4; ++i)
         ts.emplace_back([&] {
-            if (WaitForSingle(&e, 300) == WAIT_OBJECT_0)
+            ++ready;
+            const uint32_t r = WaitForAny({&e, &stop}, 60000);
+            if (r == WAIT_OBJECT_0)
                 ++woke;
+            else if (r == WAIT_OBJECT_0 + 1)
+                ++stopped;
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    for (int i = 0; i < 2000 && ready.load() < 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     e.Set();
+    for (int i = 0; i < 2000 && woke.load() < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(woke.load(), 1);
+    EXPECT_FALSE(e.IsSet()); // the signal was consumed by its one waiter
+    stop.Set();
     for (auto& t : ts)
         t.join();
     EXPECT_EQ(woke.load(), 1);
+    EXPECT_EQ(stopped.load(), 3);
 }
 
 TEST(WorkerThread, StopSetsEventAndJoinsWithinBound) {
@@ -107,13 +123,14 @@ TEST(WorkerThread, ThreadIgnoringStopIsStillJoinedNotLeaked) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         finished = true;
     });
-    std::thread releaser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        release = true;
+    // The body is let go only once the overrun is traced, so the bound has passed.
+    SetTraceSink([&](const std::string& line) {
+        if (line.find("stubborn") != std::string::npos)
+            release = true;
     });
     EXPECT_FALSE(w.Stop(10)); // past its bound ...
     EXPECT_TRUE(finished);    // ... but joined, so the body really ended
-    releaser.join();
+    SetTraceSink(nullptr);
 }
 
 TEST(SleepOrStop, ReturnsEarlyWhenStopped) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <unistd.h>
 
 #include "SimTestClient.h"
@@ -57,8 +58,13 @@ TEST(SimRequestLog, RedactsSecretsButTestsSeeThemAll) {
     const auto lines = sim->LogLines();
     ASSERT_EQ(lines.size(), 3u);
     for (const std::string& l : lines) {
-        EXPECT_EQ(l.find("1234"), std::string::npos) << l;
-        EXPECT_EQ(l.find(sid), std::string::npos) << l;
+        // The client's port is ephemeral and may hold the password's digits.
+        const size_t peer = l.find("\"peer\":\"127.0.0.1:");
+        ASSERT_NE(peer, std::string::npos) << l;
+        std::string rest = l;
+        rest.erase(peer, l.find('"', peer + 8) + 1 - peer);
+        EXPECT_EQ(rest.find("1234"), std::string::npos) << l;
+        EXPECT_EQ(rest.find(sid), std::string::npos) << l;
         EXPECT_EQ(l.front(), '{');
         EXPECT_EQ(l.back(), '}');
     }
@@ -161,6 +167,8 @@ TEST(SimProgram, RunsForTheGivenSecondsAndExits) {
     EXPECT_NE(out.find("listening on 127.0.0.1:"), std::string::npos) << out;
     EXPECT_NE(out.find("admin"), std::string::npos);
     EXPECT_NE(out.find("password 1234"), std::string::npos);
-    EXPECT_EQ(out.find("2580"), std::string::npos); // other accounts' passwords stay unprinted
+    // Other accounts' passwords stay unprinted (the ephemeral port may hold their digits).
+    const std::string withoutPort = std::regex_replace(out, std::regex("127\\.0\\.0\\.1:[0-9]+"), "");
+    EXPECT_EQ(withoutPort.find("2580"), std::string::npos) << out;
     EXPECT_NE(out.find("stopped"), std::string::npos);
 }

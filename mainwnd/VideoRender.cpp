@@ -11,6 +11,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
 
 namespace {
 
@@ -41,7 +44,7 @@ void AverageRows(const BYTE* a, const BYTE* b, BYTE* out, size_t bytes) {
 // pixels (0xFFRRGGBB: the window's own format, so painting is a plain copy).
 // Each pixel is read as four bytes and the fourth replaced; the last pixel is
 // read byte by byte so that nothing past the row is touched.
-void BgrRowToRgb32(const BYTE* src, BYTE* dst, int pixels) {
+void BgrRowToRgb32Plain(const BYTE* src, BYTE* dst, int pixels) {
     auto* out = reinterpret_cast<uint32_t*>(dst);
     int x = 0;
     for (; x + 1 < pixels; ++x) {
@@ -54,6 +57,38 @@ void BgrRowToRgb32(const BYTE* src, BYTE* dst, int pixels) {
         out[x] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same, four pixels a shuffle where the processor has SSSE3. A sixteen-
+// byte load covers five pixels and a third, so the loop stops while the
+// whole load lies within the row and the rest goes pixel by pixel.
+__attribute__((target("ssse3"))) void BgrRowToRgb32Ssse3(const BYTE* src, BYTE* dst, int pixels) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    int x = 0;
+    for (; x + 6 <= pixels; x += 4) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * size_t(x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * size_t(x)),
+                         _mm_or_si128(_mm_shuffle_epi8(in, spread), alpha));
+    }
+    BgrRowToRgb32Plain(src + 3 * size_t(x), dst + 4 * size_t(x), pixels - x);
+}
+
+using RowConverter = void (*)(const BYTE*, BYTE*, int);
+RowConverter PickRowConverter() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") ? BgrRowToRgb32Ssse3 : BgrRowToRgb32Plain;
+}
+
+void BgrRowToRgb32(const BYTE* src, BYTE* dst, int pixels) {
+    static const RowConverter convert = PickRowConverter();
+    convert(src, dst, pixels);
+}
+#else
+void BgrRowToRgb32(const BYTE* src, BYTE* dst, int pixels) {
+    BgrRowToRgb32Plain(src, dst, pixels);
+}
+#endif
 
 } // namespace
 
@@ -112,21 +147,32 @@ void VideoRender::RenderDoubledField(const BYTE* field, int width, int height) {
         return;
     const size_t stride = size_t(width) * 3;
     const size_t bytes = size_t(w) * 3;
+    const size_t line = size_t(w) * 4;
+    // Field row i is screen row 2 height - 1 - 2 i; the screen row below it
+    // is the mean of field rows i and i - 1, that is of the two screen rows
+    // around it, which are already in the window's format then (the mean of
+    // two pixels' bytes is the pixel of the two means, alpha included). Only
+    // a mean whose lower neighbour is cut off by the surface is taken from
+    // the field rows themselves.
     thread_local std::vector<BYTE> mean;
-    mean.resize(bytes);
-    // Screen row y shows row 2 height - 1 - y of the doubled picture: an even
-    // doubled row is a field row, an odd one the mean of two field rows.
-    for (int y = 0; y < h; ++y) {
-        const int r = 2 * height - 1 - y;
-        const int i = r / 2;
-        const BYTE* a = field + stride * size_t(i);
-        if (r % 2 == 0) {
-            BgrRowToRgb32(a, image.scanLine(y), w);
+    for (int i = 0; i < height; ++i) {
+        const int y = 2 * height - 1 - 2 * i;
+        const BYTE* row = field + stride * size_t(i);
+        if (y < h)
+            BgrRowToRgb32(row, image.scanLine(y), w);
+        if (i == 0 || y + 1 >= h)
+            continue;
+        if (y + 2 < h) {
+            AverageRows(image.constScanLine(y), image.constScanLine(y + 2), image.scanLine(y + 1), line);
         } else {
-            AverageRows(a, i + 1 < height ? a + stride : a, mean.data(), bytes);
-            BgrRowToRgb32(mean.data(), image.scanLine(y), w);
+            mean.resize(bytes);
+            AverageRows(row, row - stride, mean.data(), bytes);
+            BgrRowToRgb32(mean.data(), image.scanLine(y + 1), w);
         }
     }
+    // The top screen row is the last field row's mean with itself (the
+    // surface always holds two rows at least).
+    std::memcpy(image.scanLine(0), image.constScanLine(1), line);
     Swap(false);
 }
 

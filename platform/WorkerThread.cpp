@@ -2,10 +2,14 @@
 
 #include "platform/Trace.h"
 
+#include <pthread.h>
+
 namespace platform {
 
 WorkerThread::WorkerThread(std::string name, std::function<void()> body) : m_name(std::move(name)) {
     m_thread = std::thread([this, body = std::move(body)]() {
+        // The name shows in the system's thread lists and profiles (15 bytes at most).
+        pthread_setname_np(pthread_self(), m_name.substr(0, 15).c_str());
         body();
         m_done.Set();
     });

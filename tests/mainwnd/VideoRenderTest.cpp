@@ -73,6 +73,25 @@ TEST(VideoRender, NormalPictureIsDrawnUnscaledTopRowFirst) {
         EXPECT_EQ(img.pixel(p), Expected(p.x(), p.y())) << p.x() << "," << p.y();
 }
 
+TEST(VideoRender, EveryPixelKeepsItsBytesWhateverTheRowWidth) {
+    // Widths around the four-pixel steps of the row conversion and its tail.
+    for (int w : {1, 2, 3, 5, 6, 7, 9, 10, 17, 639, 640, 720}) {
+        const int h = 3;
+        std::vector<BYTE> pic(size_t(w) * h * 3);
+        for (size_t i = 0; i < pic.size(); ++i)
+            pic[i] = BYTE((i * 2654435761u) >> 11);
+        VideoRender render;
+        render.RenderNormal(pic.data(), w, h);
+        const QImage img = render.Newest();
+        ASSERT_EQ(img.size(), QSize(w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const BYTE* p = &pic[(size_t(h - 1 - y) * w + x) * 3];
+                ASSERT_EQ(img.pixel(x, y), qRgb(p[2], p[1], p[0])) << w << " wide, " << x << "," << y;
+            }
+    }
+}
+
 TEST(VideoRender, DoubledFieldFillsTheLargeNtscVideoRectangle) {
     const auto field = Picture(640, 228);
     std::vector<BYTE> work(kWork);
@@ -234,7 +253,8 @@ TEST(ComposeFrame, CameraPicturesAndFullScreenAreNotMarked) {
 }
 
 TEST(VideoRender, FieldDoubledStraightIntoTheImageEqualsTheWorkBufferPath) {
-    for (QSize size : {QSize(640, 228), QSize(721, 300), QSize(645, 1)}) {
+    for (QSize size :
+         {QSize(640, 228), QSize(721, 300), QSize(645, 1), QSize(704, 288), QSize(704, 289), QSize(7, 3)}) {
         std::vector<BYTE> field(size_t(size.width()) * size.height() * 3);
         for (size_t i = 0; i < field.size(); ++i)
             field[i] = BYTE((i * 2654435761u) >> 13);

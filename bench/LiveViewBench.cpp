@@ -1,15 +1,23 @@
-// The live view's cost in the real window, against bare decoding of the same
-// pictures measured in the same run:
-//   cost     process CPU time per shown picture / CPU time of one bare decode
-//            (goal: at most 1.5);
-//   latency  from the device's last byte of a frame to the end of the paint
-//            that shows it: median (goal: at most bare decode + 3 ms) and
-//            99th percentile (goal: under one picture interval, 33 ms).
-// The device is the simulator streaming natural pictures at 30 per second in
-// a child process of its own, so the process CPU time counts the client only.
-// The window is the real main window, painted on the display (run it under
-// Xvfb when there is none: bench/run_live_view_bench.sh does) or, without a
-// display, on Qt's offscreen platform.
+// The live view's four goals in the real program, each against bare
+// decoding of the same natural pictures measured in the same run, printed as
+// one table:
+//   1 cost        process CPU time per shown picture at 30 pictures/s, at
+//                 most 1.5 x the CPU time of one bare decode;
+//   2 latency     from the device's last byte of a frame to the end of the
+//                 paint that shows it: median at most bare decode + 3 ms,
+//                 99th percentile under one picture interval (33 ms);
+//   3 throughput  unthrottled pictures shown per second with the real window
+//                 drawing them, at least 0.9 x bare decoding on one core, and
+//                 with a recording running as well, at least 0.85 x;
+//   4 memory      resident memory flat from the 1,000th to the 10,000th
+//                 unthrottled picture (drawing and recording).
+// For 1 and 2 the device is the simulator streaming natural pictures in a
+// child process of its own, so the process CPU time counts the client only;
+// for 3 and 4 the frames come from a loopback source in this process. The
+// window is the real main window, painted on the display (run it under Xvfb
+// when there is none: bench/run_live_view_bench.sh does) or, without a
+// display, on Qt's offscreen platform. --runs N repeats everything and
+// prints the medians; --seconds S sets the measuring time a size for 1 and 2.
 #include "core/net/CCGIRequest.h"
 #include "core/net/CGICommandTable.h"
 #include "core/net/QuiloSendCommand.h"
@@ -30,7 +38,10 @@
 #include "sim/LiveStream.h"
 #include "sim/TestPicture.h"
 
+#include "UnthrottledStream.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QPaintEvent>
 #include <QTemporaryDir>
@@ -42,6 +53,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <turbojpeg.h>
 #include <unistd.h>
@@ -51,6 +63,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,23 +167,42 @@ class MeasuredWindow : public CLumarcDlg {
         const QRgb marker =
             VideoDrawer().Render().NewestPixel(QPoint(sim::kFrameMarkerSize / 2, sim::kFrameMarkerSize / 2));
         const uint32_t mark = uint32_t(qGreen(marker) / 16) % 16;
-        // The newest frame sent whose marker this is.
-        int64_t best = -1;
-        uint32_t bestFrame = 0;
-        for (int i = 0; i < kRing; ++i) {
-            const uint32_t f = m_sent->frame[i].load();
-            const int64_t t = m_sent->ns[i].load();
-            if (t > 0 && t <= now && f % 16 == mark && (best < 0 || f > bestFrame)) {
-                best = t;
-                bestFrame = f;
-            }
+        // The device stores a frame's time just after its last byte went
+        // out, so the picture shown is the newest frame stored or the one
+        // after it (whose time may not be stored yet): the newest frame up to
+        // that one that carries this marker. Its time is looked up once it is
+        // stored.
+        uint32_t newest = 0;
+        for (int i = 0; i < kRing; ++i)
+            if (m_sent->ns[i].load() > 0)
+                newest = std::max(newest, m_sent->frame[i].load());
+        const uint32_t shown = newest + 1 - (newest + 1 - mark) % 16;
+        m_pending.push_back({shown, now});
+        Resolve();
+    }
+
+  public:
+    // Turns the paints whose frame time is stored into latencies.
+    void Resolve() {
+        size_t kept = 0;
+        for (const Pending& p : m_pending) {
+            const int slot = int(p.frame % kRing);
+            const int64_t t = m_sent->ns[slot].load();
+            if (m_sent->frame[slot].load() == p.frame && t > 0 && t <= p.paintNs)
+                latencyMs.push_back(double(p.paintNs - t) / 1e6);
+            else if (m_sent->frame[slot].load() <= p.frame)
+                m_pending[kept++] = p; // not stored yet
         }
-        if (best > 0)
-            latencyMs.push_back(double(now - best) / 1e6);
+        m_pending.resize(kept);
     }
 
   private:
+    struct Pending {
+        uint32_t frame;
+        int64_t paintNs;
+    };
     const SentTimes* m_sent;
+    std::vector<Pending> m_pending;
 };
 
 bool LogIn(uint16_t port, const Case& c) {
@@ -247,13 +280,306 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
+double Median(std::vector<double> v) {
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+long ResidentKiB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// CPU time of each thread of this process by its role, from /proc: the
+// pipeline's threads carry their names.
+constexpr const char* kRoles[] = {"receiver", "compose", "show", "kernel", "interface", "other"};
+constexpr int kRoleCount = int(sizeof kRoles / sizeof kRoles[0]);
+
+int RoleOf(const std::string& comm, long tid) {
+    if (tid == long(::getpid()))
+        return 4;
+    static const char* const prefixes[] = {"Jpeg_TCP_Get", "Jpeg_Compose", "Jpeg_Show", "Process_Kernel"};
+    for (int i = 0; i < 4; ++i)
+        if (comm.rfind(prefixes[i], 0) == 0)
+            return i;
+    return 5;
+}
+
+struct ThreadSample {
+    int role = 0;
+    double cpu = 0;    // seconds on a processor
+    double sleeps = 0; // times the thread went to sleep (voluntary switches)
+};
+
+struct ThreadTimes {
+    std::map<long, ThreadSample> byTid;
+    double process = 0;
+};
+
+ThreadTimes SampleThreads() {
+    ThreadTimes t;
+    t.process = CpuSeconds();
+    for (const QString& name : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const std::string dir = "/proc/self/task/" + name.toStdString();
+        // The first figure of schedstat: nanoseconds on a processor.
+        std::ifstream schedFile(dir + "/schedstat");
+        unsigned long long runNs = 0;
+        if (!(schedFile >> runNs))
+            continue;
+        std::ifstream commFile(dir + "/comm");
+        std::string comm;
+        std::getline(commFile, comm);
+        std::ifstream statusFile(dir + "/status");
+        std::string line;
+        double sleeps = 0;
+        while (std::getline(statusFile, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                sleeps = std::atof(line.c_str() + 24);
+        const long tid = name.toLong();
+        t.byTid[tid] = {RoleOf(comm, tid), double(runNs) / 1e9, sleeps};
+    }
+    return t;
+}
+
+// CPU seconds (and sleeps) by role between two samples; CPU of what ended
+// in between (and what the samples missed) counts as "other", so that the
+// roles add up to the process's own figure.
+std::vector<double> RoleSeconds(const ThreadTimes& a, const ThreadTimes& b, std::vector<double>* sleeps) {
+    std::vector<double> roles(kRoleCount, 0.0);
+    sleeps->assign(kRoleCount, 0.0);
+    double known = 0;
+    for (const auto& [tid, v] : b.byTid) {
+        const auto it = a.byTid.find(tid);
+        const double d = v.cpu - (it == a.byTid.end() ? 0.0 : it->second.cpu);
+        (*sleeps)[size_t(v.role)] += v.sleeps - (it == a.byTid.end() ? 0.0 : it->second.sleeps);
+        if (v.role < kRoleCount - 1) {
+            roles[size_t(v.role)] += d;
+            known += d;
+        }
+    }
+    roles[kRoleCount - 1] = std::max(0.0, (b.process - a.process) - known);
+    return roles;
+}
+
+// Pictures a second of single-threaded bare decoding of a stream's frames.
+double BareDecodeRate(const Case& c, double seconds) {
+    sim::TestPictureEncoder encoder;
+    encoder.SetNatural(true);
+    std::vector<std::vector<uint8_t>> jpegs;
+    for (uint32_t i = 0; i < 30; ++i)
+        jpegs.push_back(encoder.Encode(c.width, c.height, i, sim::kNaturalQuality));
+    std::vector<uint8_t> out(size_t(c.width) * c.height * 3);
+    tjhandle h = tjInitDecompress();
+    size_t frames = 0;
+    const int64_t t0 = NowNs();
+    const int64_t end = t0 + int64_t(seconds * 1e9);
+    int64_t now;
+    do {
+        const auto& j = jpegs[frames++ % jpegs.size()];
+        tjDecompress2(h, j.data(), j.size(), out.data(), c.width, c.width * 3, c.height, TJPF_BGR,
+                      TJFLAG_BOTTOMUP);
+    } while ((now = NowNs()) < end);
+    tjDestroy(h);
+    return double(frames) / (double(now - t0) / 1e9);
+}
+
+// One session of the real pipeline and window against the unthrottled
+// loopback source, without a login (the source does not ask for one).
+class UnthrottledSession {
+  public:
+    UnthrottledSession(const Case& c, uint16_t port, bool record) {
+        NewSystemObject();
+        SetLoginThreadTable(&PipelineLoginThreadTable());
+        AllocateSystemBuffer();
+        InitialSemaphore();
+        InitProcessResource();
+        g_strLocalIPAddress = "127.0.0.1";
+        SetServerTarget("127.0.0.1", port);
+        SetSessionID("BENCH0001");
+        g_lpApp->str_ProductID = c.model;
+        m_window = std::make_unique<CLumarcDlg>();
+        m_adapter = std::make_unique<MainWindowAdapter>(m_window.get());
+        m_handle = platform::RegisterWindow(m_window.get());
+        g_lpApp->h_MainDialogHandle = m_handle;
+        g_lpApp->lp_MainDialog = m_adapter.get();
+        m_window->show();
+        InitLoginResource();
+        if (record) {
+            std::string folder = m_dir.path().toStdString();
+            g_lpApp->m_UserRecord.StartRecord(folder);
+        }
+        SetEvent(g_lpApp->h_StartToGetJpegImageEvent);
+    }
+    ~UnthrottledSession() {
+        g_lpApp->m_UserRecord.StopRecord();
+        g_lpApp->lp_MainDialog = nullptr;
+        ExitLoginResource();
+        platform::UnregisterWindow(m_handle);
+        m_adapter.reset();
+        m_window.reset();
+        ExitProcessResource();
+        ReleaseSemaphoreResource();
+        FreeSystemBuffer();
+        DeleteSystemObject();
+        SetLoginThreadTable(nullptr);
+        ClearSessionID();
+    }
+    DWORD Shown() const { return g_lpApp->dw_ShownFrames.load(); }
+    // Runs the event loop until the count reaches target; false after 60 s.
+    bool PumpUntilShown(DWORD target) const {
+        const int64_t end = NowNs() + int64_t(60e9);
+        while (Shown() < target) {
+            if (NowNs() > end)
+                return false;
+            Pump(0.02);
+        }
+        return true;
+    }
+
+  private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<CLumarcDlg> m_window;
+    std::unique_ptr<MainWindowAdapter> m_adapter;
+    platform::WindowHandle m_handle{};
+};
+
+// Pictures shown a second, unthrottled; 0 when the stream did not run.
+double ShownRate(const Case& c, bool record, double seconds) {
+    UnthrottledStream stream(UnthrottledStream::MakeFrames(c.width, c.height, 30));
+    if (!stream.Start())
+        return 0;
+    UnthrottledSession session(c, stream.Port(), record);
+    if (!session.PumpUntilShown(20))
+        return 0;
+    Pump(0.3); // warm-up
+    const DWORD first = session.Shown();
+    const int64_t t0 = NowNs();
+    Pump(seconds);
+    const DWORD frames = session.Shown() - first;
+    return double(frames) / (double(NowNs() - t0) / 1e9);
+}
+
+struct MemoryFigures {
+    long at1000 = 0, at10000 = 0;
+};
+
+MemoryFigures MemoryOverTenThousand(const Case& c) {
+    MemoryFigures m;
+    UnthrottledStream stream(UnthrottledStream::MakeFrames(c.width, c.height, 30));
+    if (!stream.Start())
+        return m;
+    UnthrottledSession session(c, stream.Port(), true);
+    if (!session.PumpUntilShown(1000))
+        return m;
+    m.at1000 = ResidentKiB();
+    if (!session.PumpUntilShown(10000))
+        return m;
+    m.at10000 = ResidentKiB();
+    return m;
+}
+
+// What one run measures.
+struct RunFigures {
+    double decodeCpuMs[kCaseCount] = {};
+    double decodeWallMs[kCaseCount] = {};
+    double cpuPerPictureMs[kCaseCount] = {};
+    double medianMs[kCaseCount] = {};
+    double p99Ms[kCaseCount] = {};
+    std::vector<double> roleMs[kCaseCount];     // CPU per picture by thread role
+    std::vector<double> roleSleeps[kCaseCount]; // sleeps per picture by thread role
+    double decodeRate[kCaseCount] = {};
+    double drawingRate[kCaseCount] = {};
+    double recordingRate[kCaseCount] = {};
+    MemoryFigures memory;
+};
+
+// Goals 1 and 2 for one size against its simulator.
+void MeasureLiveView(int i, uint16_t port, const SentTimes* sent, double seconds, RunFigures& f) {
+    const Case& c = kCases[i];
+    if (!LogIn(port, c)) {
+        std::fprintf(stderr, "%s: no login\n", c.shown);
+        return;
+    }
+    InitLoginResource();
+    {
+        MeasuredWindow dlg(sent);
+        MainWindowAdapter adapter(&dlg); // the program's own adapter
+        const platform::WindowHandle handle = platform::RegisterWindow(&dlg);
+        g_lpApp->h_MainDialogHandle = handle;
+        g_lpApp->lp_MainDialog = &adapter;
+        dlg.show();
+        SetEvent(g_lpApp->h_StartToGetJpegImageEvent);
+        Pump(1.5); // warm-up
+        dlg.measuring = true;
+        const ThreadTimes before = SampleThreads();
+        Pump(seconds);
+        const ThreadTimes after = SampleThreads();
+        dlg.measuring = false;
+        Pump(0.1);
+        dlg.Resolve();
+        if (dlg.paints > 0) {
+            f.cpuPerPictureMs[i] = (after.process - before.process) * 1e3 / dlg.paints;
+            std::vector<double> sleeps;
+            for (double r : RoleSeconds(before, after, &sleeps))
+                f.roleMs[i].push_back(r * 1e3 / dlg.paints);
+            for (double n : sleeps)
+                f.roleSleeps[i].push_back(n / dlg.paints);
+        }
+        f.medianMs[i] = Percentile(dlg.latencyMs, 0.5);
+        f.p99Ms[i] = Percentile(dlg.latencyMs, 0.99);
+        g_lpApp->lp_MainDialog = nullptr;
+        ExitLoginResource();
+        platform::UnregisterWindow(handle);
+    }
+    LogOut();
+    BareDecode(c, &f.decodeCpuMs[i], &f.decodeWallMs[i]);
+}
+
+// Goal 3 for one size: bare decoding before and after each pipeline run.
+void MeasureThroughput(int i, RunFigures& f) {
+    const Case& c = kCases[i];
+    constexpr double kDecodeSeconds = 0.5, kPipelineSeconds = 2.0;
+    const double d0 = BareDecodeRate(c, kDecodeSeconds);
+    f.drawingRate[i] = ShownRate(c, false, kPipelineSeconds);
+    const double d1 = BareDecodeRate(c, kDecodeSeconds);
+    f.recordingRate[i] = ShownRate(c, true, kPipelineSeconds);
+    const double d2 = BareDecodeRate(c, kDecodeSeconds);
+    f.decodeRate[i] = (d0 + 2 * d1 + d2) / 4;
+}
+
+// One row of the table.
+void Row(const char* goal, const char* what, const std::string& measured, const std::string& reference,
+         double ratio, const std::string& limit, bool holds) {
+    std::printf("%-12s %-22s %13s %19s %7.2f %9s  %s\n", goal, what, measured.c_str(), reference.c_str(),
+                ratio, limit.c_str(), holds ? "yes" : "NO");
+}
+
+std::string Fmt(const char* format, double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, v);
+    return buffer;
+}
 } // namespace
 
 int main(int argc, char** argv) {
-    double seconds = 10;
-    for (int i = 1; i + 1 < argc; ++i)
+    double seconds = 5;
+    int runs = 1;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--seconds")
             seconds = std::max(2.0, std::atof(argv[i + 1]));
+        else if (std::string(argv[i]) == "--runs")
+            runs = std::max(1, std::atoi(argv[i + 1]));
+    }
+    // --cost-only: goals 1 and 2 alone (for profiling the live view).
+    const bool costOnly = std::find_if(argv + 1, argv + argc, [](const char* a) {
+                              return std::string(a) == "--cost-only";
+                          }) != argv + argc;
 
     // The devices first, before any thread of this process exists.
     auto* sent = static_cast<SentTimes*>(::mmap(nullptr, sizeof(SentTimes) * kCaseCount,
@@ -276,60 +602,111 @@ int main(int argc, char** argv) {
                                   home.path().toStdString() + "/'";
     if (std::system(copySkins.c_str()) != 0)
         std::fprintf(stderr, "no skins beside the bench: the window is drawn without them\n");
-    std::printf("live view, %d pictures/s, %d cores, platform %s, %.0f s a size\n", kFps,
-                int(std::thread::hardware_concurrency()), qPrintable(QApplication::platformName()), seconds);
-    std::printf("%-20s %9s %9s %7s %5s %9s %9s %9s %5s %9s %5s\n", "picture", "decode", "cpu/pic", "ratio",
-                "ok", "decode", "median", "goal", "ok", "p99", "ok");
-    bool allMet = true;
-    for (int i = 0; i < kCaseCount; ++i) {
-        const Case& c = kCases[i];
-        if (!LogIn(ports[i], c)) {
-            std::printf("%-20s no login\n", c.shown);
-            allMet = false;
-            continue;
+    std::string load;
+    std::getline(std::ifstream("/proc/loadavg"), load);
+    std::printf(
+        "live view: %d cores, load average %s, platform %s, %d run(s), %.0f s a size at %d pictures/s\n",
+        int(std::thread::hardware_concurrency()), load.substr(0, load.find(' ')).c_str(),
+        qPrintable(QApplication::platformName()), runs, seconds, kFps);
+
+    std::vector<RunFigures> all(static_cast<size_t>(runs));
+    const int64_t started = NowNs();
+    for (int r = 0; r < runs; ++r) {
+        RunFigures& f = all[size_t(r)];
+        for (int i = 0; i < kCaseCount; ++i)
+            MeasureLiveView(i, ports[i], &sent[i], seconds, f);
+        if (!costOnly) {
+            for (int i = 0; i < kCaseCount; ++i)
+                MeasureThroughput(i, f);
+            f.memory = MemoryOverTenThousand(kCases[1]);
         }
-        InitLoginResource();
-        double cpuPerPicture = 0, medianMs = 0, p99Ms = 0;
-        {
-            MeasuredWindow dlg(&sent[i]);
-            MainWindowAdapter adapter(&dlg); // the program's own adapter
-            const platform::WindowHandle handle = platform::RegisterWindow(&dlg);
-            g_lpApp->h_MainDialogHandle = handle;
-            g_lpApp->lp_MainDialog = &adapter;
-            dlg.show();
-            SetEvent(g_lpApp->h_StartToGetJpegImageEvent);
-            Pump(2.0); // warm-up
-            dlg.measuring = true;
-            const double cpu0 = CpuSeconds();
-            Pump(seconds);
-            const double cpu1 = CpuSeconds();
-            dlg.measuring = false;
-            if (dlg.paints > 0)
-                cpuPerPicture = (cpu1 - cpu0) * 1e3 / dlg.paints;
-            std::fprintf(stderr, "%s: %d pictures painted in %.0f s, %.2f s of CPU\n", c.shown, dlg.paints,
-                         seconds, cpu1 - cpu0);
-            medianMs = Percentile(dlg.latencyMs, 0.5);
-            p99Ms = Percentile(dlg.latencyMs, 0.99);
-            g_lpApp->lp_MainDialog = nullptr;
-            ExitLoginResource();
-            platform::UnregisterWindow(handle);
-        }
-        LogOut();
-        double decodeCpu = 0, decodeWall = 0;
-        BareDecode(c, &decodeCpu, &decodeWall);
-        const double ratio = decodeCpu > 0 ? cpuPerPicture / decodeCpu : 0;
-        const bool costOk = ratio > 0 && ratio <= 1.5;
-        const bool medianOk = medianMs > 0 && medianMs <= decodeWall + 3.0;
-        const bool p99Ok = p99Ms > 0 && p99Ms < 1000.0 / kFps;
-        allMet = allMet && costOk && medianOk && p99Ok;
-        std::printf("%-20s %7.2fms %7.2fms %7.2f %5s %7.2fms %7.2fms %7.2fms %5s %7.2fms %5s\n", c.shown,
-                    decodeCpu, cpuPerPicture, ratio, costOk ? "yes" : "NO", decodeWall, medianMs,
-                    decodeWall + 3.0, medianOk ? "yes" : "NO", p99Ms, p99Ok ? "yes" : "NO");
+        std::fprintf(stderr, "run %d of %d done after %.0f s\n", r + 1, runs,
+                     double(NowNs() - started) / 1e9);
     }
     for (int i = 0; i < kCaseCount; ++i) {
         ::kill(devices[i], SIGTERM);
         ::waitpid(devices[i], nullptr, 0);
     }
+
+    // The median of each figure over the runs.
+    auto med = [&](auto pick) {
+        std::vector<double> v;
+        for (const RunFigures& f : all)
+            v.push_back(pick(f));
+        return Median(v);
+    };
+    std::printf("\n%-12s %-22s %13s %19s %7s %9s  %s\n", "goal", "case", "measured", "reference", "ratio",
+                "goal", "holds");
+    bool allMet = true;
+    auto row = [&](const char* goal, const char* what, const std::string& measured,
+                   const std::string& reference, double ratio, const std::string& limit, bool holds) {
+        Row(goal, what, measured, reference, ratio, limit, holds);
+        allMet = allMet && holds;
+    };
+    for (int i = 0; i < kCaseCount; ++i) {
+        const double cpu = med([i](const RunFigures& f) { return f.cpuPerPictureMs[i]; });
+        const double decode = med([i](const RunFigures& f) { return f.decodeCpuMs[i]; });
+        const double ratio = med([i](const RunFigures& f) {
+            return f.decodeCpuMs[i] > 0 ? f.cpuPerPictureMs[i] / f.decodeCpuMs[i] : 0.0;
+        });
+        row("1 cost", kCases[i].shown, Fmt("%.2f ms CPU", cpu), Fmt("%.2f ms decode", decode), ratio,
+            "<= 1.50", ratio > 0 && ratio <= 1.5);
+    }
+    for (int i = 0; i < kCaseCount; ++i) {
+        const double median = med([i](const RunFigures& f) { return f.medianMs[i]; });
+        const double limit = med([i](const RunFigures& f) { return f.decodeWallMs[i] + 3.0; });
+        row("2 median", kCases[i].shown, Fmt("%.2f ms", median), Fmt("%.2f ms decode+3", limit),
+            limit > 0 ? median / limit : 0.0, "<= 1.00", median > 0 && median <= limit);
+    }
+    for (int i = 0; i < kCaseCount; ++i) {
+        const double p99 = med([i](const RunFigures& f) { return f.p99Ms[i]; });
+        const double interval = 1000.0 / kFps;
+        row("2 p99", kCases[i].shown, Fmt("%.2f ms", p99), Fmt("%.2f ms interval", interval), p99 / interval,
+            "< 1.00", p99 > 0 && p99 < interval);
+    }
+    for (int i = 0; i < kCaseCount; ++i) {
+        for (bool record : {false, true}) {
+            const double rate =
+                med([&](const RunFigures& f) { return record ? f.recordingRate[i] : f.drawingRate[i]; });
+            const double decode = med([i](const RunFigures& f) { return f.decodeRate[i]; });
+            const double ratio = med([&](const RunFigures& f) {
+                return f.decodeRate[i] > 0
+                           ? (record ? f.recordingRate[i] : f.drawingRate[i]) / f.decodeRate[i]
+                           : 0.0;
+            });
+            const double goal = record ? 0.85 : 0.90;
+            row(record ? "3 recording" : "3 drawing", kCases[i].shown, Fmt("%.0f /s", rate),
+                Fmt("%.0f /s decode", decode), ratio, Fmt(">= %.2f", goal), ratio >= goal);
+        }
+    }
+    {
+        const double at1000 = med([](const RunFigures& f) { return double(f.memory.at1000); });
+        const double growth =
+            med([](const RunFigures& f) { return double(f.memory.at10000 - f.memory.at1000); });
+        // Flat: less than 1 MiB more at the 10,000th picture than at the 1,000th.
+        row("4 memory", kCases[1].shown, Fmt("%+.0f KiB", growth), Fmt("%.0f KiB at 1000", at1000),
+            at1000 > 0 ? (at1000 + growth) / at1000 : 0.0, "< +1 MiB", at1000 > 0 && growth < 1024);
+    }
     std::printf("goals %s\n", allMet ? "met" : "NOT met");
+
+    // Where the cost goes: CPU and sleeps (each one a wake-up later) per
+    // shown picture, by thread.
+    for (bool cpu : {true, false}) {
+        std::printf(cpu ? "\nCPU per shown picture by thread (ms):\n%-22s"
+                        : "\nsleeps per shown picture by thread:\n%-22s",
+                    "case");
+        for (const char* role : kRoles)
+            std::printf(" %9s", role);
+        std::printf("\n");
+        for (int i = 0; i < kCaseCount; ++i) {
+            std::printf("%-22s", kCases[i].shown);
+            for (int r = 0; r < kRoleCount; ++r)
+                std::printf(" %9.3f", med([i, r, cpu](const RunFigures& f) {
+                                const std::vector<double>& v = cpu ? f.roleMs[i] : f.roleSleeps[i];
+                                return size_t(r) < v.size() ? v[size_t(r)] : 0.0;
+                            }));
+            std::printf("\n");
+        }
+    }
     return 0;
 }

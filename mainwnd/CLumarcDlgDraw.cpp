@@ -60,12 +60,14 @@ void CLumarcDlg::QueuePictureUpdate() {
                 return;
             }
             // Only the picture's own rectangle: the status line and the clock
-            // are repainted when they change, not with every picture.
+            // are repainted when they change, not with every picture. It is
+            // painted here and now rather than on a later turn of the event
+            // loop: the picture is what this call was queued for.
             const LayoutGeometry_Struct& row = LayoutRow(self->LayoutIndex());
             const QRect picture =
                 self->m_VideoDrawer.Render().NewestRect(QPoint(row.rcVideo.left, row.rcVideo.top));
             if (!picture.isEmpty())
-                self->update(picture);
+                self->repaint(picture);
         },
         Qt::QueuedConnection);
 }

@@ -255,3 +255,73 @@ TEST_F(DvrPagesSimTest, ACutDateReplyNamesTheMissingKeys) {
     EXPECT_EQ(boxes.Texts()[0].find("YEAR"), std::string::npos);
     EXPECT_TRUE(date->IsActive()); // the clock came whole
 }
+
+TEST_F(DvrPagesSimTest, TwoChannelServerAlarmPageKeepsThePictureSizeAndStoresTheClientsSwitch) {
+    Start("K32R");
+    // The device holds VGA pictures, AUTO duration, and inputs 1 and 3 on CH2.
+    SYSCFG_ALARM held = DeviceSection<SYSCFG_ALARM>(SYSCFG_OPT_ALARM);
+    held.bImageResolution = 1;
+    held.wAlarmDuration = 0xFFFF;
+    held.bAlarmVideoSource = 0x05;
+    ASSERT_TRUE(device->State().SetSection(SYSCFG_OPT_ALARM, {held.bytes, sizeof held.bytes}));
+    app->CSettingINI.m_bAlarmTriggerRecord = 1;
+
+    auto* alarm = Show<AlarmPropertyPage>("Alarm");
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_EQ(alarm->m_cboDuration->currentText(), "AUTO");
+    EXPECT_FALSE(alarm->m_chkAutoSwitch->isVisible());
+    for (int input = 0; input < 4; ++input) {
+        const bool ch2 = input == 0 || input == 2;
+        EXPECT_EQ(alarm->m_radSource[1][input]->isChecked(), ch2) << input;
+        EXPECT_EQ(alarm->m_radSource[0][input]->isChecked(), !ch2) << input;
+    }
+    ASSERT_TRUE(alarm->m_radRecordOff->isVisible());
+    EXPECT_TRUE(alarm->m_radRecordOn->isChecked());
+    // Input 3 back to CH1 (a radio takes clicks on its mark and caption only).
+    QRadioButton* ch1Input3 = alarm->m_radSource[0][2];
+    QTest::mouseClick(ch1Input3, Qt::LeftButton, {}, QPoint(6, ch1Input3->height() / 2));
+    EXPECT_TRUE(alarm->m_radSource[0][2]->isChecked());
+    EXPECT_FALSE(alarm->m_radSource[1][2]->isChecked());
+    QTest::mouseClick(alarm->m_radRecordOff, Qt::LeftButton);
+
+    dialog->OnClickApply();
+    EXPECT_TRUE(boxes.Texts().empty());
+    const auto a = DeviceSection<SYSCFG_ALARM>(SYSCFG_OPT_ALARM);
+    EXPECT_EQ(a.bAlarmVideoSource, 0x01);
+    EXPECT_EQ(a.bImageResolution, 1); // the device's picture size is kept
+    EXPECT_EQ(a.wAlarmDuration, 0xFFFF);
+    EXPECT_EQ(app->CSettingINI.m_bAlarmTriggerRecord, 0);
+}
+
+TEST_F(DvrPagesSimTest, DetectionRowsUnknownAlarmTypesAndAnUnchangedEdit) {
+    Start("K85R");
+    SYSCFG_ALARM held = DeviceSection<SYSCFG_ALARM>(SYSCFG_OPT_ALARM);
+    held.bAlarmInput[1] = 7;
+    ASSERT_TRUE(device->State().SetSection(SYSCFG_OPT_ALARM, {held.bytes, sizeof held.bytes}));
+
+    auto* detection = Show<DetectionPage>("Detection");
+    ASSERT_NE(detection, nullptr);
+    ASSERT_EQ(detection->m_listChannels->topLevelItemCount(), 8);
+    EXPECT_EQ(detection->m_listChannels->topLevelItem(0)->text(0), " 1");
+    EXPECT_EQ(detection->m_listChannels->topLevelItem(7)->text(0), " 8");
+    EXPECT_EQ(detection->m_listChannels->topLevelItem(1)->text(6), "OFF");
+
+    detection->m_listChannels->clearSelection();
+    detection->m_listChannels->setCurrentItem(nullptr);
+    QTest::mouseClick(detection->m_btnEdit, Qt::LeftButton);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"No item could be edited"});
+
+    // OK without a change leaves both sections alone.
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<CDetectionEditDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        QTest::mouseClick(dlg->m_btnOK, Qt::LeftButton);
+    });
+    detection->m_listChannels->setCurrentItem(detection->m_listChannels->topLevelItem(4));
+    QTest::mouseClick(detection->m_btnEdit, Qt::LeftButton);
+    device->ClearRequests();
+    dialog->OnClickApply();
+    for (const auto& r : device->Requests())
+        EXPECT_NE(r.path, "/SetSysCfg.cgi");
+    EXPECT_EQ(DeviceSection<SYSCFG_ALARM>(SYSCFG_OPT_ALARM).bAlarmInput[1], 7); // the device keeps it
+}

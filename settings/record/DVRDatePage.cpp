@@ -80,24 +80,23 @@ void DVRDatePage::BuildControls() {
     const QStringList weeks{"1ST", "2ND", "3RD", "4TH", "LAST"};
     const QStringList months{"JAN", "FEB", "MAR", "APR", "MAY", "JUE",
                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    dg->addWidget(new QLabel("START :", daylight), 1, 0);
-    m_cboStartWeek = Combo(daylight, weeks);
-    m_cboStartDay = Combo(daylight, {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"});
-    m_cboStartMonth = Combo(daylight, months);
-    m_dtStart = HourMinute(daylight);
-    dg->addWidget(m_cboStartWeek, 1, 1);
-    dg->addWidget(m_cboStartDay, 1, 2);
-    dg->addWidget(m_cboStartMonth, 1, 3);
-    dg->addWidget(m_dtStart, 1, 4);
-    dg->addWidget(new QLabel("END :", daylight), 2, 0);
-    m_cboEndWeek = Combo(daylight, weeks);
-    m_cboEndDay = Combo(daylight, {"SUN", "MON", "TUE", "WEK", "THU", "FRI", "SAT"});
-    m_cboEndMonth = Combo(daylight, months);
-    m_dtEnd = HourMinute(daylight);
-    dg->addWidget(m_cboEndWeek, 2, 1);
-    dg->addWidget(m_cboEndDay, 2, 2);
-    dg->addWidget(m_cboEndMonth, 2, 3);
-    dg->addWidget(m_dtEnd, 2, 4);
+    // One row of the daylight period: week, weekday, month and time of the change.
+    auto periodRow = [&](int row, const char* label, const QStringList& days, QComboBox*& week,
+                         QComboBox*& day, QComboBox*& month, QTimeEdit*& time) {
+        dg->addWidget(new QLabel(label, daylight), row, 0);
+        week = Combo(daylight, weeks);
+        day = Combo(daylight, days);
+        month = Combo(daylight, months);
+        time = HourMinute(daylight);
+        dg->addWidget(week, row, 1);
+        dg->addWidget(day, row, 2);
+        dg->addWidget(month, row, 3);
+        dg->addWidget(time, row, 4);
+    };
+    periodRow(1, "START :", {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"}, m_cboStartWeek, m_cboStartDay,
+              m_cboStartMonth, m_dtStart);
+    periodRow(2, "END :", {"SUN", "MON", "TUE", "WEK", "THU", "FRI", "SAT"}, m_cboEndWeek, m_cboEndDay,
+              m_cboEndMonth, m_dtEnd);
     dg->addWidget(new QLabel("ADJUST :", daylight), 3, 0);
     m_dtAdjust = HourMinute(daylight);
     dg->addWidget(m_dtAdjust, 3, 1);

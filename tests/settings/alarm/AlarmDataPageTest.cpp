@@ -18,18 +18,9 @@
 #include "settings/alarm/AlarmDataPage.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempProgramFolder.h"
+#include "support/widgets/WidgetTestApp.h"
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
-        QApplication::processEvents();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
 
 AlarmDBItem_Struct Item(const std::string& file, DWORD frames, WORD second = 7) {
     AlarmDBItem_Struct it{};
@@ -88,7 +79,7 @@ TEST_F(AlarmDataPageTest, PlayStartsThePlaybackProgramWithThePathAlone) {
     WriteIndex({Item(a, 1), Item(folder.File("gone.qnt"), 2)});
     ASSERT_TRUE(page.CreatePageWindow());
     page.OnPlay();
-    ASSERT_TRUE(WaitUntil([&] { return folder.Exists("Replayon.args"); }));
+    ASSERT_TRUE(mainwnd_test::PumpUntil([&] { return folder.Exists("Replayon.args"); }));
     EXPECT_EQ(folder.Read("Replayon.args"), a + "|");
     // A path that names no file plays nothing.
     ::unlink(folder.File("Replayon.args").c_str());

@@ -23,16 +23,6 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
-        QApplication::processEvents();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-}
-
 // Answers grab requests the way the main window's drawing does: copies a
 // picture into the grab buffer, stores its size, clears the request and
 // releases the grab-done semaphore once.
@@ -93,7 +83,7 @@ class DetectionEditDialogTest : public ::testing::Test {
         dlg.show();
         drawing = std::make_unique<DrawingStandIn>(grabWidth, grabHeight);
         QTest::mouseClick(dlg.m_btnSetup, Qt::LeftButton);
-        ASSERT_TRUE(WaitUntil([&] { return dlg.PictureReady(); }));
+        ASSERT_TRUE(mainwnd_test::PumpUntil([&] { return dlg.PictureReady(); }));
     }
     // The centre of a cell on screen.
     static QPoint Centre(const CDetectionEditDialog& dlg, int row, int col) {
@@ -127,7 +117,7 @@ TEST_F(DetectionEditDialogTest, WideStreamIsHalvedOntoAGridOf20By19Cells) {
     EXPECT_TRUE(dlg.m_btnSelectAll->isVisible());
     // The grid follows the live picture: grabs go on while the dialog is open.
     const int grabs = drawing->Grabs();
-    EXPECT_TRUE(WaitUntil([&] { return drawing->Grabs() > grabs + 2; }));
+    EXPECT_TRUE(mainwnd_test::PumpUntil([&] { return drawing->Grabs() > grabs + 2; }));
     // The picture shows through the grid: an untouched cell keeps its colour.
     const QImage shot = dlg.grab().toImage();
     const QColor c = shot.pixelColor(Centre(dlg, 3, 3));
@@ -224,7 +214,7 @@ TEST_F(DetectionEditDialogTest, EndingMidGrabStopsTheThreadAndClearsTheRequest) 
     CDetectionEditDialog dlg;
     StartGrid(dlg);
     drawing->Stop();
-    ASSERT_TRUE(WaitUntil([&] { return app->f_GrabRequest.load() != FALSE; }));
+    ASSERT_TRUE(mainwnd_test::PumpUntil([&] { return app->f_GrabRequest.load() != FALSE; }));
     const auto before = std::chrono::steady_clock::now();
     dlg.reject();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "widgets/InterfaceFont.h"
 
 namespace mainwnd_test {
@@ -34,6 +37,16 @@ class QtEnvironment : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 } // namespace
+
+bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000; ++i) {
+        QApplication::processEvents();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
 
 void ProcessEvents() {
     for (int i = 0; i < 3; ++i)

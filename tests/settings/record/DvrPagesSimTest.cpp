@@ -325,3 +325,30 @@ TEST_F(DvrPagesSimTest, DetectionRowsUnknownAlarmTypesAndAnUnchangedEdit) {
         EXPECT_NE(r.path, "/SetSysCfg.cgi");
     EXPECT_EQ(DeviceSection<SYSCFG_ALARM>(SYSCFG_OPT_ALARM).bAlarmInput[1], 7); // the device keeps it
 }
+
+TEST_F(DvrPagesSimTest, TimerRowsTheListsCannotShowAreKeptAsTheDeviceHasThem) {
+    Start("K87R");
+    SYSCFG_DVRREC held = DeviceSection<SYSCFG_DVRREC>(SYSCFG_OPT_DVRREC);
+    held.bTimerDay[2] = 15;       // no such day choice
+    held.wTimerStart[2] = 0x1E40; // hour 30, minute 64
+    held.wTimerEnd[2] = 0x1600;   // 22:00
+    held.wTimerStart[3] = 0x1600; // a row over midnight
+    held.wTimerEnd[3] = 0x0600;
+    ASSERT_TRUE(device->State().SetSection(SYSCFG_OPT_DVRREC, {held.bytes, sizeof held.bytes}));
+
+    auto* timer = Show<TimerRecordPage>("Timer Record");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->m_cboDay[2]->currentIndex(), -1);
+    EXPECT_EQ(timer->m_dtEnd[2]->time(), QTime(22, 0));
+    EXPECT_EQ(timer->m_dtStart[3]->time(), QTime(22, 0));
+    timer->m_cboDay[6]->setCurrentIndex(10); // DAILY
+
+    dialog->OnClickApply();
+    const auto rec = DeviceSection<SYSCFG_DVRREC>(SYSCFG_OPT_DVRREC);
+    EXPECT_EQ(rec.bTimerDay[6], 10);
+    EXPECT_EQ(rec.bTimerDay[2], 15);
+    EXPECT_EQ(rec.wTimerStart[2], 0x1E40);
+    EXPECT_EQ(rec.wTimerEnd[2], 0x1600);
+    EXPECT_EQ(rec.wTimerStart[3], 0x1600);
+    EXPECT_EQ(rec.wTimerEnd[3], 0x0600);
+}

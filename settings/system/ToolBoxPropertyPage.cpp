@@ -8,6 +8,7 @@
 #include "core/session/DeviceModel.h"
 #include "settings/pages/PageControls.h"
 #include "settings/search/ServerLogDialog.h"
+#include "settings/sheet/ProgressMailbox.h"
 #include "widgets/InputRules.h"
 
 using namespace pagectl;
@@ -147,13 +148,20 @@ void ToolBoxPropertyPage::OnServerLog() {
     LoadStringPair(1304, logText, cancelText);
     if (m_bFetchState != 1) {
         UpdateData(TRUE);
-        if (!m_logReader.Start(static_cast<unsigned>(m_iMaxLogList), m_hWnd))
+        if (!m_logReader.Start(static_cast<unsigned>(m_iMaxLogList), m_hWnd,
+                               [](int command, int value) { SendProgressCommand(command, value); }))
             return;
         m_pServerLog->setText(Qt8(cancelText));
         m_bFetchState = 1;
         return;
     }
+    CancelFetch();
+}
+
+void ToolBoxPropertyPage::CancelFetch() {
     EndFetch();
+    // The reading was stopped before it could hide its progress bar.
+    SendProgressCommand(PROGRESS_HIDE);
 }
 
 void ToolBoxPropertyPage::EndFetch() {
@@ -186,5 +194,5 @@ bool ToolBoxPropertyPage::event(QEvent* e) {
 
 void ToolBoxPropertyPage::OnDestroyPage() {
     if (m_bFetchState == 1)
-        EndFetch();
+        CancelFetch();
 }

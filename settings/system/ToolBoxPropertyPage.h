@@ -56,6 +56,7 @@ class ToolBoxPropertyPage : public CSettingsPage {
     void UpdateData(BOOL fSaveAndValidate);
 
     void EndFetch();
+    void CancelFetch();
 
     bool m_fTitleEdited = false;
     BYTE m_bFetchState = 2; // 2 idle, 1 fetching

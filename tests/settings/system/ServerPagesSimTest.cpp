@@ -132,3 +132,38 @@ TEST_F(ServerPagesTest, SmallServerHidesTheNetworkPageAndWritesNoIpSection) {
     EXPECT_EQ(TextAt(Stored(sim::kSecSMTP), 0x08, 64), "smtp.k77s.test");
     EXPECT_EQ(Sent("/SetSysCfg.cgi", "IP"), 0);
 }
+
+// On every model outside the DVR family too, an account added or given a new
+// password is what the device checks at the next login; the old password is
+// refused and a name cut at 15 characters logs in by its cut form.
+TEST_F(ServerPagesTest, AccountChangesHoldAtTheNextLoginOnEveryModel) {
+    for (const char* model : {"K32R", "K40T", "K77S"}) {
+        SCOPED_TRACE(model);
+        Open(model);
+        ASSERT_TRUE(Show(&dialog->m_AccountPage));
+        AccountPropertyPage& page = dialog->m_AccountPage;
+        QTreeWidget* list = Ctl<QTreeWidget>(&page, 1284);
+        list->setCurrentItem(list->topLevelItem(2)); // operator
+        Ctl<QPushButton>(&page, 1287)->click();
+        Type(Ctl<QLineEdit>(&page, 1042), "5678");
+        Ctl<QPushButton>(&page, 1288)->click();
+        // A fifth account with a name longer than a slot holds.
+        Ctl<QPushButton>(&page, 1285)->click();
+        Type(Ctl<QLineEdit>(&page, 1041), "watcher-of-the-night");
+        Type(Ctl<QLineEdit>(&page, 1042), "4321");
+        Ctl<QComboBox>(&page, 1291)->setCurrentIndex(5);
+        Ctl<QComboBox>(&page, 1294)->setCurrentIndex(3);
+        Ctl<QPushButton>(&page, 1288)->click();
+        ASSERT_EQ(list->topLevelItemCount(), 5);
+        EXPECT_EQ(list->topLevelItem(4)->text(0), "watcher-of-the-");
+        EXPECT_EQ(list->topLevelItem(4)->text(1), "GUEST");
+        dialog->OnClickApply();
+        EXPECT_TRUE(boxes.Texts().empty());
+        EXPECT_EQ(Sent("/SetSysCfg.cgi", "SECURE"), 1);
+        EXPECT_FALSE(LogIn("operator", "1470"));
+        EXPECT_TRUE(LogIn("operator", "5678"));
+        EXPECT_TRUE(LogIn("watcher-of-the-", "4321"));
+        EXPECT_TRUE(LogIn("admin", "1234"));
+        dialog.reset();
+    }
+}

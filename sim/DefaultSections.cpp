@@ -80,6 +80,10 @@ SectionSet BuildDefaultSections(const ModelProfile& profile, const SimOptions& o
     PutText(smtp, 0x08, 64, "mail.example.test");
     PutText(smtp, 0x48, 16, "dvr@example.tes");
     PutText(smtp, 0x58, 16, "dyndns");
+    PutText(smtp, 0x68, 16, "quennet");
+    PutText(smtp, 0x148, 48, "quennet.example.test");
+    // One alarm recipient, in the second slot (the first is empty).
+    PutText(smtp, 0x88 + 48, 48, "alarm <alarm@example.test>");
 
     // FTP.
     PutText(s[kSecFTP], 0x04, 32, "ftp.example.test");
@@ -91,8 +95,16 @@ SectionSet BuildDefaultSections(const ModelProfile& profile, const SimOptions& o
     std::snprintf(title, sizeof title, "%s", dvr ? "QUENNET" : "QUENNET-VS");
     PutText(s[kSecSYSTEM], field::kSystemTitle, 16, title);
 
-    // SNTP: GMT, set by the user.
-    s[kSecSNTP][0x05] = 0;
+    // The sender is "dvr@example.test": its 16th character is kept in the
+    // DVRs' SNTP server field and in the servers' and the camera's SYSTEM
+    // continuation (before the title's bytes).
+    if (dvr)
+        PutText(s[kSecSNTP], 0x08, 28, "t");
+    else
+        PutText(s[kSecSYSTEM], 0x04, 16, "t");
+
+    // SNTP: GMT (zone 26, "Greenwich Mean Time"), set by the user.
+    s[kSecSNTP][0x05] = 26;
     s[kSecSNTP][0x06] = 0;
 
     // RS485: two PTZ cameras on the bus (id 1 normal protocol, id 2 P-D).

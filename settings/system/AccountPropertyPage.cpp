@@ -30,17 +30,17 @@ BOOL AccountPropertyPage::OnInitDialog() {
     m_pAdd = Button(this, 1285, QStringLiteral("ADD"), {190, 173, 80, 26});
     m_pDelete = Button(this, 1286, QStringLiteral("DELETE"), {275, 173, 80, 26});
     m_pEdit = Button(this, 1287, QStringLiteral("EDIT"), {360, 173, 80, 26});
-    m_pLabels[0] = Label(this, QStringLiteral("Username :"), {20, 215, 85, h}, 1289);
-    m_pUserName = Edit(this, 1041, {108, 215, 120, h});
-    m_pLabels[1] = Label(this, QStringLiteral("Password :"), {240, 215, 80, h}, 1290);
-    m_pPassword = Edit(this, 1042, {320, 215, 120, h}, true);
-    m_pLabels[2] = Label(this, QStringLiteral("Life time :"), {20, 250, 85, h}, 1292);
+    m_pLabels[0] = Label(this, QStringLiteral("Username :"), {20, 215, 80, h}, 1289);
+    m_pUserName = Edit(this, 1041, {100, 215, 115, h});
+    m_pLabels[1] = Label(this, QStringLiteral("Password :"), {225, 215, 75, h}, 1290);
+    m_pPassword = Edit(this, 1042, {300, 215, 140, h}, true);
+    m_pLabels[2] = Label(this, QStringLiteral("Life time :"), {20, 250, 80, h}, 1292);
     m_pLifeTime =
-        Combo(this, 1291, {108, 250, 120, h},
+        Combo(this, 1291, {100, 250, 115, h},
               {QStringLiteral("1    Min"), QStringLiteral("5    Min"), QStringLiteral("10  Min"),
                QStringLiteral("1    Hour"), QStringLiteral("1    Day"), QStringLiteral("INFINITY")});
-    m_pLabels[3] = Label(this, QStringLiteral("User level :"), {240, 250, 80, h}, 1293);
-    m_pLevel = Combo(this, 1294, {320, 250, 120, h},
+    m_pLabels[3] = Label(this, QStringLiteral("User level :"), {225, 250, 75, h}, 1293);
+    m_pLevel = Combo(this, 1294, {300, 250, 140, h},
                      {QStringLiteral("SUPERVISOR"), QStringLiteral("HIGH         USER"),
                       QStringLiteral("NORMAL   USER"), QStringLiteral("GUEST")});
     m_pOK = Button(this, 1288, QStringLiteral("OK"), {270, 295, 80, 26});

@@ -40,6 +40,8 @@ TEST_F(DvrPagesTest, PagesOpenWithTheDevicesValuesAndTheServersPagesAreAbsent) {
     EXPECT_EQ(Ctl<QLineEdit>(&dialog->m_FTPPage, 1042)->text(), "21");
     ASSERT_TRUE(Show(&dialog->m_MailPage));
     EXPECT_EQ(Ctl<QLineEdit>(&dialog->m_MailPage, 1044)->text(), "mail.example.test");
+    // 15 characters in the sender field, the rest kept in the SNTP server field.
+    EXPECT_EQ(Ctl<QLineEdit>(&dialog->m_MailPage, 1045)->text(), "dvr@example.test");
     ASSERT_TRUE(Show(&dialog->m_DDNSPage));
     EXPECT_EQ(Ctl<QComboBox>(&dialog->m_DDNSPage, 1195)->currentText(), "dyndns");
     ASSERT_TRUE(Show(&dialog->m_GeneralPage));

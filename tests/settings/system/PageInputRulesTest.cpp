@@ -152,7 +152,10 @@ TEST_F(PageInputRulesTest, MailRecipientsAndTheirStoredForm) {
     QLineEdit* from = Ctl<QLineEdit>(&page, 1045);
     Type(from, "a.very.long.sender@example.test");
     EXPECT_EQ(from->text().size(), 15); // no continuation before "1027"
-    for (int i = 0; i < 4; ++i) {
+    // The device's one recipient sits in its second slot; the list has no gap.
+    ASSERT_EQ(Ctl<QTreeWidget>(&page, 1267)->topLevelItemCount(), 1);
+    EXPECT_EQ(Ctl<QTreeWidget>(&page, 1267)->topLevelItem(0)->text(0), "alarm@example.test");
+    for (int i = 0; i < 3; ++i) {
         WithModal([&] { Ctl<QPushButton>(&page, 1118)->click(); },
                   [i](QWidget* modal) {
                       Type(pagectl::Control<QLineEdit>(modal, 1040), QString("user%1@example.test").arg(i));
@@ -167,7 +170,8 @@ TEST_F(PageInputRulesTest, MailRecipientsAndTheirStoredForm) {
     EXPECT_EQ(boxes.Texts().back(), "You should select a email address before press delete button");
     dialog->OnClickApply();
     const auto smtp = Stored(sim::kSecSMTP);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&smtp[0x88 + 48 * 3])), "user3 <user3@example.test>");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&smtp[0x88])), "alarm <alarm@example.test>");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&smtp[0x88 + 48 * 3])), "user2 <user2@example.test>");
 }
 
 TEST_F(PageInputRulesTest, DdnsAutoBoxFollowsTheNetworkPagesIpType) {

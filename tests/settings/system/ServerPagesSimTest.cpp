@@ -42,6 +42,8 @@ TEST_F(ServerPagesTest, TwoChannelServerShowsAndStoresItsPages) {
     Ctl<QComboBox>(&peri, 1303)->setCurrentIndex(10);
     Type(Ctl<QLineEdit>(&peri, 1041), "300");
     EXPECT_EQ(Ctl<QLineEdit>(&peri, 1041)->text(), "255");
+    ASSERT_TRUE(Show(&dialog->m_MailPage));
+    EXPECT_EQ(Ctl<QLineEdit>(&dialog->m_MailPage, 1045)->text(), "dvr@example.test"); // the rest from SYSTEM
     ASSERT_TRUE(Show(&dialog->m_OnlineUserPage));
     QTreeWidget* online = Ctl<QTreeWidget>(&dialog->m_OnlineUserPage, 1349);
     ASSERT_EQ(online->topLevelItemCount(), 1);

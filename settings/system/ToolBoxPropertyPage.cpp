@@ -148,8 +148,7 @@ void ToolBoxPropertyPage::OnServerLog() {
     LoadStringPair(1304, logText, cancelText);
     if (m_bFetchState != 1) {
         UpdateData(TRUE);
-        if (!m_logReader.Start(static_cast<unsigned>(m_iMaxLogList), m_hWnd,
-                               [](int command, int value) { SendProgressCommand(command, value); }))
+        if (!m_logReader.Start(static_cast<unsigned>(m_iMaxLogList), m_hWnd))
             return;
         m_pServerLog->setText(Qt8(cancelText));
         m_bFetchState = 1;

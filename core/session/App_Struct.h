@@ -34,6 +34,7 @@
 struct CtrlDevice_Struct;
 class MainWindowInterface;
 class MySystemDialog;
+class CCDWriter;
 
 constexpr DWORD kSocketSlotSize = 102400;
 constexpr WORD kSocketSlotCount = 2;
@@ -270,7 +271,10 @@ struct App_Struct {
     // The backup file lock; its owner gives it a deleter that releases it.
     std::shared_ptr<void> h_DownloadFileMutex;
     char sz_DownloadFileMutexName[32] = {};
-    // >>> settings members: m_CDWriter (CCDWriter)
+    // >>> settings members
+    // The disc writer; the settings side creates it on first use (it lives in
+    // a higher layer) and it goes with the system object.
+    std::shared_ptr<CCDWriter> m_CDWriter;
     // <<< settings members
 };
 

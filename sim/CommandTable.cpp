@@ -1,5 +1,6 @@
 #include "sim/CommandTable.h"
 
+#include "sim/backup/NetworkBackupStream.h"
 #include "sim/dvr/DvrCommands.h"
 
 namespace sim {
@@ -30,14 +31,14 @@ constexpr CommandRoute kRoutes[] = {
     {"/Getlog.cgi", RouteKind::Command, HandleGetLog, kGuest, true},
     {"/SetRetr.cgi", RouteKind::Command, HandleSetRetr, kNormal, true},
     {"/GetDvrHDD.cgi", RouteKind::Command, HandleGetDvrHdd, kGuest, true},
-    {"/NetworkBk.cgi", RouteKind::Command, HandleAccept, kGuest, true},
+    {"/NetworkBk.cgi", RouteKind::NetworkBackup, nullptr, kGuest, true},
     {"/PTZReset.cgi", RouteKind::Command, HandlePtzReset, kNormal, true},
     {"/GetColor.cgi", RouteKind::Command, HandleGetColor, kGuest, true},
     {"/SetColor.cgi", RouteKind::Command, HandleSetColor, kHigh, true},
     {"/SyncTime.cgi", RouteKind::Command, HandleSyncTime, kSupervisor, true},
     {"/GetSearchList.cgi", RouteKind::Command, HandleGetSearchList, kGuest, true},
     {"/GetVersion.cgi", RouteKind::Command, HandleGetVersion, kGuest, true},
-    {"/CancelNB.cgi", RouteKind::Command, HandleAccept, kGuest, true},
+    {"/CancelNB.cgi", RouteKind::Command, HandleCancelNetworkBackup, kGuest, true},
     {"/GetDvrName.cgi", RouteKind::Command, HandleAccept, kGuest, true},
     {"/getDefaultLang.cgi", RouteKind::Command, HandleAccept, kGuest, true},
     {"/getIndexLang.cgi", RouteKind::Command, HandleAccept, kGuest, true},

@@ -9,12 +9,12 @@
 
 namespace sim {
 
-enum class RouteKind { Command, LiveStream, StreamedUpload };
+enum class RouteKind { Command, LiveStream, StreamedUpload, NetworkBackup };
 
 struct CommandRoute {
     const char* path;
     RouteKind kind;
-    CommandHandler handler; // null for the live stream and the streamed upload
+    CommandHandler handler; // null for the live stream, the streamed upload and the backup
     int minLevel;           // lowest user level allowed (30 supervisor ... 0 guest)
     bool needsSession;      // the request must carry a valid "Cookie"
 };

@@ -16,6 +16,7 @@
 #include "sim/LiveStream.h"
 #include "sim/ReplyWriter.h"
 #include "sim/SocketIo.h"
+#include "sim/backup/NetworkBackupStream.h"
 #include "sim/firmware/StreamedUpload.h"
 
 namespace sim {
@@ -356,6 +357,14 @@ void DeviceSimulator::Serve(Connection& conn) {
         record.status = 0;
         m_log.Add(std::move(record));
         HoldOpen(fd, m_stop, m_options.stallSeconds * 1000);
+        return;
+    }
+
+    if (route->kind == RouteKind::NetworkBackup) {
+        // No status line: the reply is the block stream itself.
+        record.status = 0;
+        m_log.Add(std::move(record));
+        ServeNetworkBackup(fd, req, *session, *m_state, m_options, fault, m_stop);
         return;
     }
 

@@ -102,6 +102,8 @@ std::string DevsimHelpText() {
            "  --no-discovery            do not answer discovery\n"
            "  --discovery-kind C        kind character of search answers (a character or 0xNN)\n"
            "  --discovery-noise         stray short, long, foreign and repeated discovery datagrams\n"
+           "  --backup-size BYTES       longest recording span a network backup hands out (default 3 MB)\n"
+           "  --backup-pace BYTES       network backup bytes a second (default 0: as fast as taken)\n"
            "  --log FILE                request log, one JSON line per request (secrets redacted)\n"
            "  --help                    this text\n";
 }
@@ -271,6 +273,15 @@ DevsimCommandLine ParseDevsimCommandLine(const std::vector<std::string>& args) {
                 return cl;
             }
             cl.options.searchPageSize = static_cast<int>(n);
+        } else if (a == "--backup-size" || a == "--backup-pace") {
+            if (!value(v))
+                return cl;
+            if (!ParseInt(v, 0, 1ll << 30, n)) {
+                cl.error = a + ": a number of bytes (a second)";
+                return cl;
+            }
+            (a == "--backup-size" ? cl.options.backupLimitBytes : cl.options.backupBytesPerSecond) =
+                static_cast<uint32_t>(n);
         } else if (a == "--log") {
             if (!value(cl.options.logPath))
                 return cl;

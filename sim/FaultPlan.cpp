@@ -25,7 +25,8 @@ constexpr KindName kKinds[] = {
     {"app0", FaultKind::App0Jpeg, true, false},
     {"oversize", FaultKind::Oversize, true, false},
     {"sizechange", FaultKind::SizeChange, true, false},
-    {"close", FaultKind::Close, true, false, true},
+    {"close", FaultKind::Close, true, true, true},
+    {"busy", FaultKind::Busy, false, true},
 };
 
 bool ParseNumber(std::string_view s, long long& out) {

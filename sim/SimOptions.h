@@ -38,7 +38,8 @@ enum class FaultKind {
     App0Jpeg,     // stream: the frame's JPEG keeps its APP0 (JFIF) segment
     Oversize,     // stream: frame length field larger than the picture (filler follows)
     SizeChange,   // stream: the other picture size from this frame on
-    Close,        // stream: close the connection at this frame
+    Close,        // stream: close the connection at this frame; backup: drop after value bytes
+    Busy,         // backup: the device answers busy
 };
 
 // target: a CGI path ("/Login.cgi"), "*" for every command, "stream", or
@@ -70,6 +71,10 @@ struct SimOptions {
     int videoMode = 0;           // VIDEOMODE: 0 NTSC, 1 PAL
     int sessionIdleSeconds = 60; // a session without stream or command expires after this
     int stallSeconds = 120;      // longest stall of a fault, bounded
+    // Network backup: the longest recording span handed out, and its pace
+    // (bytes a second; 0 as fast as the connection takes it).
+    uint32_t backupLimitBytes = 3u << 20;
+    uint32_t backupBytesPerSecond = 0;
     std::vector<StreamEvent> events;
     std::vector<FaultSpec> faults;
     // Event log entries; a DVR's disk numbers, the disks among them left

@@ -1,0 +1,63 @@
+#include "../SimTestClient.h"
+#include "sim/DevsimCommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+std::string BackupHead(const std::string& session, int channel) {
+    return "GET /NetworkBk.cgi?Cookie=" + session +
+           "&Year=2026&Month=12&Day=3&Hour=14&Minute=30&Second=5&Num=0&CH=" + std::to_string(channel) +
+           "&Size=3 HTTP/1.1\r\nAccept: */* \r\nAccept-Language: zh-tw/r/nAccept-Encoding: "
+           "gzip, deflate\r\nHost: 127.0.0.1\r\nConnection: Keep-Alive\r\n\r\n";
+}
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+} // namespace
+
+// One backup at a time: a second is told busy, and "/CancelNB.cgi" of the
+// session stops the running one.
+TEST(SimNetworkBackup, BusyWhileOneRunsAndCancelStopsIt) {
+    sim::SimOptions o;
+    o.backupBytesPerSecond = 256 * 1024;
+    sim::DeviceSimulator device(o);
+    ASSERT_TRUE(device.Start());
+    const std::string session = simtest::Login(device.Port());
+    ASSERT_FALSE(session.empty());
+
+    const int first = simtest::Connect(device.Port());
+    ASSERT_TRUE(simtest::SendBytes(first, BackupHead(session, 0)));
+    const std::vector<uint8_t> start = simtest::ReadAtLeast(first, 8 + 2048, 5000);
+    ASSERT_GE(start.size(), 8u + 2048u);
+    EXPECT_EQ(U32(start, 0), 2048u); // a full data block of the recording
+    EXPECT_EQ(U32(start, 4), 3u);
+    EXPECT_EQ(start[8] | start[9] << 8, 0x5A51); // it starts with a recording's header
+
+    const int second = simtest::Connect(device.Port());
+    ASSERT_TRUE(simtest::SendBytes(second, BackupHead(session, 1)));
+    bool closed = false;
+    const std::vector<uint8_t> busy = simtest::ReadAll(second, 5000, &closed);
+    ASSERT_EQ(busy.size(), 8u);
+    EXPECT_EQ(U32(busy, 4), 6u);
+    EXPECT_TRUE(closed);
+    ::close(second);
+
+    EXPECT_EQ(simtest::Exchange(device.Port(), "/CancelNB.cgi?Cookie=" + session).status, 200);
+    const std::vector<uint8_t> rest = simtest::ReadAll(first, 5000, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_LT(start.size() + rest.size(), size_t(3u << 20)); // stopped long before the end
+    ::close(first);
+}
+
+TEST(SimNetworkBackup, CommandLineSetsSizeAndPace) {
+    const sim::DevsimCommandLine cl =
+        sim::ParseDevsimCommandLine({"--backup-size", "1048576", "--backup-pace", "65536"});
+    EXPECT_TRUE(cl.error.empty()) << cl.error;
+    EXPECT_EQ(cl.options.backupLimitBytes, 1048576u);
+    EXPECT_EQ(cl.options.backupBytesPerSecond, 65536u);
+}

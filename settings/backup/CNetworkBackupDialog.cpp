@@ -1,0 +1,239 @@
+#include "settings/backup/CNetworkBackupDialog.h"
+
+#include "core/config/TextHelpers.h"
+#include "core/net/CCGIRequest.h"
+#include "core/net/QuiloSendCommand.h"
+#include "core/player/CFileMutex.h"
+#include "core/player/PlayerProtocol.h"
+#include "core/session/App_Struct.h"
+#include "core/session/SessionGlobals.h"
+#include "core/session/SystemModel.h"
+#include "platform/StringTable.h"
+#include "platform/WorkerThread.h"
+#include "settings/backup/BackupProgress.h"
+#include "settings/disc/CCDWriter.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+constexpr BYTE kCancelNetworkBackupCommand = 25;
+constexpr int kCancelButtonId = 2;
+constexpr int kPlayButtonId = 1068;
+
+float Scale() {
+    return g_lpApp && g_lpApp->fl_ScaleFactor > 0 ? g_lpApp->fl_ScaleFactor : 1.0f;
+}
+
+QString Text(unsigned id) {
+    return QString::fromStdString(platform::LoadStringText(id));
+}
+
+} // namespace
+
+CNetworkBackupDialog::CNetworkBackupDialog(QWidget* page, const Params& params)
+    : QDialog(page), m_params(params) {
+    setWindowTitle("DVR-Network Backup");
+    const float s = Scale();
+    setFixedSize(int(380 * s), int(130 * s));
+    m_play = new QPushButton("PLAY", this);
+    m_play->setObjectName(QString::number(kPlayButtonId));
+    m_play->setGeometry(int(40 * s), int(90 * s), int(100 * s), int(26 * s));
+    m_cancel = new QPushButton("Cancel", this);
+    m_cancel->setObjectName(QString::number(kCancelButtonId));
+    m_cancel->setGeometry(int(240 * s), int(90 * s), int(100 * s), int(26 * s));
+    connect(m_play, &QPushButton::clicked, this, &CNetworkBackupDialog::OnPlay);
+    connect(m_cancel, &QPushButton::clicked, this, &CNetworkBackupDialog::OnCancel);
+    m_hWnd = platform::RegisterWindow(this);
+}
+
+CNetworkBackupDialog::~CNetworkBackupDialog() {
+    if (m_download) {
+        m_download->Cancel();
+        if (m_writingDisc)
+            TheDiscWriter().Abort(); // a burn in progress ends through the writer
+        m_download->Stop(200);
+    }
+    m_listenerStop.Set();
+    m_player.Shutdown();
+    if (m_playerListener)
+        m_playerListener->Join(200);
+    m_player.Close();
+    platform::UnregisterWindow(m_hWnd);
+}
+
+void CNetworkBackupDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!m_initialised) {
+        m_initialised = true;
+        OnInitDialog();
+    }
+}
+
+void CNetworkBackupDialog::OnInitDialog() {
+    NetworkBackupJob job;
+    const ServerTarget target = GetServerTarget();
+    job.serverName = target.serverName;
+    job.webPort = target.webPort;
+    job.localAddress = g_strLocalIPAddress.Get();
+    job.query.sessionId = GetSessionID();
+    job.query.year = m_params.date.year();
+    job.query.month = m_params.date.month();
+    job.query.day = m_params.date.day();
+    job.query.hour = m_params.time.hour();
+    job.query.minute = m_params.time.minute();
+    job.query.second = m_params.time.second();
+    job.query.disk = m_params.disk;
+    job.query.channel = m_params.channel;
+    job.query.sizeMB = m_params.sizeMB;
+    job.path = m_params.path;
+    job.copyToCD = m_params.copyToCD;
+
+    NetworkBackupDownload::Hooks hooks;
+    const platform::WindowHandle self = m_hWnd;
+    hooks.status = [self](int status, int value) {
+        platform::PostMessage(self, WM_POSTNBKSTATUS, uintptr_t(status), value);
+    };
+    hooks.player = [this](uint32_t message, uint32_t wParam, uint64_t lParam) {
+        m_player.Post(message, wParam, lParam);
+    };
+    hooks.progress = [](int command, int value) { SendBackupProgress(command, value); };
+    hooks.burn = [] { TheDiscWriter().BurnFile(); };
+    hooks.fileMutex = m_params.fileMutex;
+    m_download = std::make_unique<NetworkBackupDownload>(std::move(job), std::move(hooks));
+
+    m_play->hide();
+    if (g_lpApp) {
+        g_lpApp->f_PlayerAcknowledged = FALSE;
+        g_lpApp->f_PlayerStopped = FALSE;
+        g_lpApp->dw_PlayerNotifyStep = 0;
+        const uintptr_t player = g_lpApp->h_PlayerWindow.load();
+        if (player != 0 && m_player.Connect(int64_t(player), 2000)) {
+            m_player.Post(WM_POSTPLAYERATTACH, 0, m_hWnd);
+            ListenToPlayer();
+        }
+    }
+    m_download->Start();
+}
+
+void CNetworkBackupDialog::ListenToPlayer() {
+    const platform::WindowHandle self = m_hWnd;
+    m_playerListener = std::make_unique<platform::WorkerThread>("PlayerListener", [this, self] {
+        PlayerMessage message;
+        while (!m_listenerStop.IsSet()) {
+            const CPlayerChannel::ReceiveResult r = m_player.Receive(&message, 100);
+            if (r == CPlayerChannel::Closed)
+                return;
+            if (r == CPlayerChannel::Received &&
+                (message.message == WM_POSTPLAYERACK || message.message == WM_POSTPLAYERABORT))
+                platform::PostMessage(self, int(message.message), message.wParam, intptr_t(message.lParam));
+        }
+    });
+}
+
+bool CNetworkBackupDialog::event(QEvent* e) {
+    const int message = platform::WindowMessageEvent::MessageOf(e);
+    if (!message)
+        return QDialog::event(e);
+    auto* m = static_cast<platform::WindowMessageEvent*>(e);
+    if (message == WM_POSTNBKSTATUS) {
+        OnStatus(int(m->WParam()), int(m->LParam()));
+    } else if (message == int(WM_POSTPLAYERACK) && g_lpApp) {
+        // Only the player this backup knows may acknowledge.
+        if (uintptr_t(m->LParam()) == g_lpApp->h_PlayerWindow.load() && m->LParam() != 0) {
+            g_lpApp->f_PlayerAcknowledged = TRUE;
+            g_lpApp->dw_PlayerNotifyStep =
+                m->WParam() ? DWORD(m->WParam() * 1024) : PLAYER_DEFAULT_NOTICE_STEP_KB * 1024;
+        }
+    } else if (message == int(WM_POSTPLAYERABORT) && g_lpApp) {
+        g_lpApp->f_PlayerStopped = TRUE;
+    }
+    return true;
+}
+
+void CNetworkBackupDialog::OnStatus(int status, int value) {
+    switch (status) {
+    case NBK_STATUS_PROGRESS:
+        return; // the settings window's bar shows it
+    case NBK_STATUS_WRITING_DISC:
+        m_writingDisc = true;
+        m_statusText = "Writing cd ...";
+        update();
+        return;
+    case NBK_STATUS_SEND_FAILED:
+        m_statusText = Text(4065);
+        break;
+    case NBK_STATUS_FILE_FAILED:
+        m_statusText = Text(4105);
+        break;
+    case NBK_STATUS_RECEIVE_FAILED:
+        m_statusText = Text(4106);
+        break;
+    case NBK_STATUS_NO_DATA:
+        m_statusText = Text(4107);
+        break;
+    case NBK_STATUS_FINISHED: {
+        m_writingDisc = false;
+        m_statusText = "Download process is finished";
+        m_play->setEnabled(true);
+        const bool follows =
+            g_lpApp && g_lpApp->f_PlayerAcknowledged.load() && !g_lpApp->f_PlayerStopped.load();
+        m_play->setVisible(!follows);
+        break;
+    }
+    case NBK_STATUS_BUSY:
+        m_statusText = Text(4115);
+        break;
+    case NBK_STATUS_BLOCK_TOO_LONG:
+        m_statusText = Text(4960);
+        break;
+    case NBK_STATUS_REFUSED:
+        m_statusText = Text(4961);
+        break;
+    default:
+        break;
+    }
+    (void)value;
+    update();
+    m_cancel->setText("Exit");
+}
+
+void CNetworkBackupDialog::OnPlay() {
+    done(RESULT_PLAY);
+}
+
+void CNetworkBackupDialog::OnCancel() {
+    const bool finished = IsFinished();
+    if (m_download)
+        m_download->Cancel();
+    if (!finished && IsModelK87RFamily() && g_lpApp &&
+        CompareVersion("1043", g_lpApp->str_FWVersion.Get()) != 2) {
+        CCGIRequest request(kCancelNetworkBackupCommand);
+        const std::string session = GetSessionID();
+        if (!session.empty())
+            request.AddParameter("Cookie", session);
+        CommandStatus_Struct status;
+        QuiloSendCommand(kCancelNetworkBackupCommand, request.GetBuffer(), request.GetLength(), nullptr, 0,
+                         &status, sizeof status, nullptr, nullptr, 15, 15, 0);
+    }
+    if (finished && m_params.copyToCD) {
+        TheDiscWriter().Abort();
+        SendBackupProgress(4);
+    }
+    done(0);
+}
+
+void CNetworkBackupDialog::paintEvent(QPaintEvent* e) {
+    QDialog::paintEvent(e);
+    if (m_statusText.isEmpty())
+        return;
+    const float s = Scale();
+    QPainter painter(this);
+    QFont font("Arial");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, int(18 * s)));
+    painter.setFont(font);
+    painter.drawText(QPoint(int(25 * s), int(12 * s) + QFontMetrics(font).ascent()), m_statusText);
+}

@@ -8,9 +8,10 @@
 // the window handle is the process id (the address its channel is opened
 // by), the class name is the process's command name. It does not list the
 // display server's windows (X11 or Wayland tell other programs' windows
-// only through their own protocols, and nothing here needs them), has no
-// window titles or owner windows (every record counts as visible and
-// without a parent), and its module text is the program's path.
+// only through their own protocols, and nothing here needs them), and knows
+// no titles or owner windows: every record counts as visible and without a
+// parent, a record's live window text is the command name, and its module
+// text is the program's path.
 #pragma once
 
 #include "platform/WinTypes.h"

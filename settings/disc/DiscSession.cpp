@@ -138,7 +138,11 @@ std::vector<DiscDriveEntry> DiscSession::ScanOpticalDrives() {
     std::vector<DiscDriveEntry> drives;
     burn_drive_info* infos = nullptr;
     unsigned int count = 0;
-    if (burn_drive_scan(&infos, &count) <= 0 || !infos)
+    // The scan runs on a thread of the library: ask again until it is done.
+    int r = 0;
+    for (int tries = 0; tries < 600 && (r = burn_drive_scan(&infos, &count)) == 0; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (r <= 0 || !infos)
         return drives;
     for (unsigned int i = 0; i < count; ++i) {
         char adr[BURN_DRIVE_ADR_LEN] = {};

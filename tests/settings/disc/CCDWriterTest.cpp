@@ -127,7 +127,8 @@ TEST_F(DiscWriter, TwoSessionsOnAFileBackedDriveReadBackByteForByte) {
     EXPECT_EQ(g_progressKinds.back(), 2);
 
     // The second file goes into a new session that keeps the first.
-    ASSERT_TRUE(Prepare("CH01_0002.dvr", 2 * 1024 * 1024 + 17, 'k'));
+    ASSERT_TRUE(Prepare("CH01_0002.dvr", 2 * 1024 * 1024 + 17, 'k'))
+        << testing::PrintToString(m_boxes.Texts());
     w.SetDiscName(m_home.File("backup/clip.dvr")); // the name on the disc only
     ASSERT_TRUE(w.CheckDisc());
     EXPECT_EQ(w.BurnFile(), 1);

@@ -1,0 +1,131 @@
+#include "settings/backup/CNetworkBackupDialog.h"
+#include "BackupTestSupport.h"
+#include "core/player/RuntimeFolder.h"
+#include "player/CPlayerChannelServer.h"
+#include "settings/backup/BackupProgress.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <mutex>
+
+using backuptest::ExpectedSpan;
+using backuptest::ReadFile;
+
+namespace {
+
+void EnsureApplication() {
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "settings_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+class BackupDialog : public backuptest::BackupFixture {
+  protected:
+    void SetUp() override {
+        EnsureApplication();
+        BackupFixture::SetUp();
+        m_previous = SetBackupProgressSender([this](int command, int) {
+            std::lock_guard lock(m_lock);
+            if (m_commands.empty() || m_commands.back() != command)
+                m_commands.push_back(command);
+        });
+        m_params.date = QDate(2026, 12, 3);
+        m_params.time = QTime(14, 30, 5);
+        m_params.sizeMB = 1;
+        m_params.path = m_home.Write("backup/CH01_0001.dvr", "");
+    }
+    void TearDown() override {
+        SetBackupProgressSender(m_previous);
+        BackupFixture::TearDown();
+    }
+    // Shows the dialog and pumps events until its status text is set.
+    bool WaitForStatus(CNetworkBackupDialog& d) {
+        d.show();
+        return QTest::qWaitFor([&] { return !d.StatusText().isEmpty(); }, 20000);
+    }
+
+    CNetworkBackupDialog::Params m_params;
+    BackupProgressSender m_previous;
+    std::mutex m_lock;
+    std::vector<int> m_commands;
+};
+
+const sim::RecordingStart kStart{2026, 12, 3, 14, 30, 5};
+
+} // namespace
+
+TEST_F(BackupDialog, AFinishedDownloadOffersPlay) {
+    sim::SimOptions o;
+    o.backupLimitBytes = 200 * 1024;
+    StartDevice(o);
+    CNetworkBackupDialog d(nullptr, m_params);
+    ASSERT_TRUE(WaitForStatus(d));
+    EXPECT_EQ(d.StatusText(), "Download process is finished");
+    EXPECT_TRUE(d.PlayButton()->isVisible());
+    EXPECT_EQ(d.CancelButton()->text(), "Exit");
+    EXPECT_TRUE(ReadFile(m_params.path) == ExpectedSpan(0, kStart, 200 * 1024));
+    {
+        std::lock_guard lock(m_lock);
+        EXPECT_EQ(m_commands, (std::vector<int>{1, 2, 3, 4}));
+    }
+    d.PlayButton()->click();
+    EXPECT_EQ(d.result(), CNetworkBackupDialog::RESULT_PLAY);
+}
+
+TEST_F(BackupDialog, ExitAfterAFailureCancelsOnTheDeviceWhereTheFirmwareAllows) {
+    struct Case {
+        const char* firmware;
+        bool cancelSent;
+    };
+    for (const Case& c : {Case{"1043", true}, Case{"1042", false}}) {
+        SCOPED_TRACE(c.firmware);
+        sim::SimOptions o;
+        o.faults = {{"/NetworkBk.cgi", sim::FaultKind::Busy, 0, 0}};
+        StartDevice(o);
+        g_lpApp->str_FWVersion.Set(c.firmware);
+        CNetworkBackupDialog d(nullptr, m_params);
+        ASSERT_TRUE(WaitForStatus(d));
+        EXPECT_EQ(d.StatusText(), "Wait a monent and retry again.");
+        EXPECT_FALSE(d.PlayButton()->isVisible());
+        EXPECT_EQ(d.CancelButton()->text(), "Exit");
+        d.CancelButton()->click();
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_EQ(m_device->WaitForRequest("/CancelNB.cgi", c.cancelSent ? 5000 : 300).has_value(),
+                  c.cancelSent);
+        m_device->Stop();
+    }
+}
+
+TEST_F(BackupDialog, APlayerThatAcknowledgesFollowsTheDownload) {
+    sim::SimOptions o;
+    o.backupLimitBytes = 400 * 1024;
+    o.backupBytesPerSecond = 800 * 1024; // half a second: the player answers long before the end
+    StartDevice(o);
+    CPlayerChannelServer player; // this process plays the player
+    ASSERT_TRUE(player.Listen());
+    player.SetNoticeStepKB(64);
+    QSignalSpy data(&player, &CPlayerChannelServer::newData);
+    QSignalSpy ended(&player, &CPlayerChannelServer::downloadEnded);
+    g_lpApp->h_PlayerWindow = uintptr_t(::getpid());
+    g_lpApp->dw_PlayerProcessID = DWORD(::getpid());
+
+    CNetworkBackupDialog d(nullptr, m_params);
+    ASSERT_TRUE(WaitForStatus(d));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 10000));
+    EXPECT_EQ(d.StatusText(), "Download process is finished");
+    EXPECT_TRUE(g_lpApp->f_PlayerAcknowledged.load());
+    EXPECT_EQ(g_lpApp->dw_PlayerNotifyStep.load(), 64u * 1024);
+    EXPECT_FALSE(d.PlayButton()->isVisible()); // the player already shows the file
+    uint64_t noticed = 0;
+    for (const QList<QVariant>& args : data)
+        noticed += args[0].toULongLong();
+    EXPECT_EQ(ended[0][0].toUInt(), 0u);
+    EXPECT_GT(data.count(), 0);
+    EXPECT_EQ(noticed, ReadFile(m_params.path).size());
+}

@@ -16,19 +16,10 @@ using backuptest::ReadFile;
 
 namespace {
 
-void EnsureApplication() {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "settings_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
 class BackupDialog : public backuptest::BackupFixture {
   protected:
     void SetUp() override {
-        EnsureApplication();
+        backuptest::EnsureApplication();
         BackupFixture::SetUp();
         m_previous = SetBackupProgressSender([this](int command, int) {
             std::lock_guard lock(m_lock);

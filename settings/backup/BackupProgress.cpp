@@ -1,5 +1,7 @@
 #include "settings/backup/BackupProgress.h"
 
+#include "settings/sheet/ProgressMailbox.h"
+
 #include <mutex>
 
 namespace {
@@ -21,6 +23,8 @@ void SendBackupProgress(int command, int value) {
     }
     if (sender)
         sender(command, value);
+    else
+        SendProgressCommand(command, value); // the open settings window's bar, if any
 }
 
 void WriteCDProgressCallback(int kind, int value) {

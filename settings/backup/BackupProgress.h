@@ -6,9 +6,10 @@
 
 using BackupProgressSender = std::function<void(int command, int value)>;
 
-// Where the commands go (the settings window's mailbox); returns the previous sender.
+// Where the commands go instead of the settings window's progress mailbox
+// (an empty sender puts the mailbox back); returns the previous sender.
 BackupProgressSender SetBackupProgressSender(BackupProgressSender sender);
-// Sends one command; nothing when no bar is there.
+// Sends one command; dropped when no settings window takes it.
 void SendBackupProgress(int command, int value = 0);
 
 // The disc writer's progress callback of the Network Backup page: kind 0

@@ -98,6 +98,14 @@ bool BackupFileExists(const std::string& path) {
     return true;
 }
 
+bool CreateBackupFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 std::string WithoutTrailingSlash(const std::string& folder) {
     if (folder.size() > 1 && folder.back() == '/')
         return folder.substr(0, folder.size() - 1);

@@ -61,5 +61,8 @@ std::string NextBackupFileName(const std::string& folder, unsigned channel,
                                const std::function<bool(const std::string&)>& exists);
 // Opens the path for reading and writing: the test of NextBackupFileName.
 bool BackupFileExists(const std::string& path);
+// Creates the backup file empty, never replacing a file that is there (one
+// may have appeared since its name was proposed); false when it cannot.
+bool CreateBackupFile(const std::string& path);
 // One trailing "/" removed.
 std::string WithoutTrailingSlash(const std::string& folder);

@@ -1,0 +1,396 @@
+// The Network Backup page in a DVR's settings window against the simulated
+// device: the next free file name, the page's input rules, the picked event,
+// Start's checks, the download with the settings window's progress bar, the
+// disc written at the end on a file-backed drive, and the playback program
+// that follows the download.
+#include "settings/backup/DownloadFilePage.h"
+#include "../disc/DiscTestImage.h"
+#include "BackupTestSupport.h"
+#include "core/player/RuntimeFolder.h"
+#include "player/CPlayerChannelServer.h"
+#include "settings/MySystemDialog.h"
+#include "settings/backup/NetBackupProtocol.h"
+#include "settings/backup/CNetworkBackupDialog.h"
+#include "settings/backup/PlayerHandOff.h"
+#include "settings/disc/CCDWriter.h"
+#include "settings/disc/CWriteCDSettingDialog.h"
+#include "settings/search/PickedEvent.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include <filesystem>
+#include <signal.h>
+
+using backuptest::ExpectedSpan;
+using backuptest::ReadFile;
+
+namespace {
+
+template <class T> T* Ctl(QWidget* page, int id) {
+    return page->findChild<T*>(QString::number(id));
+}
+
+// Acts on the modal dialogs as they come up: the handler gets the active
+// modal widget on every tick while one is shown.
+class ModalDriver {
+  public:
+    explicit ModalDriver(std::function<void(QWidget*)> handler) : m_handler(std::move(handler)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                m_handler(w);
+        });
+        m_timer.start(10);
+    }
+
+  private:
+    std::function<void(QWidget*)> m_handler;
+    QTimer m_timer;
+};
+
+const sim::RecordingStart kStart{2026, 11, 24, 8, 15, 30};
+
+class NetworkBackupPage : public backuptest::BackupFixture {
+  protected:
+    void SetUp() override {
+        backuptest::EnsureApplication();
+        BackupFixture::SetUp();
+        g_lpApp->fl_ScaleFactor = 1.0f;
+        m_folder = m_home.Path() + "/backup";
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override {
+        m_dialog.reset();
+        TheDiscWriter().ExitNero();
+        ForgetPlayer();
+        g_lpApp->f_PlayerLaunched = FALSE;
+        BackupFixture::TearDown();
+    }
+    // The settings window of a DVR showing the Network Backup page.
+    DownloadFilePage& Open(const std::string& folder) {
+        m_dialog = std::make_unique<MySystemDialog>("System setting", nullptr, 0);
+        m_dialog->m_LocalOptions.strNetworkFileDirectory = folder;
+        m_dialog->m_LocalOptions.iDynamicDownloadOption = g_lpApp->CSettingINI.m_iDynamicDownloadOption;
+        EXPECT_TRUE(m_dialog->Create());
+        m_dialog->SetActivePage(&m_dialog->m_NetworkBackupPage);
+        DownloadFilePage& page = m_dialog->m_NetworkBackupPage;
+        EXPECT_TRUE(page.hasWindow());
+        page.findChild<QDateEdit*>("239")->setDate(QDate(kStart.year, kStart.month, kStart.day));
+        page.findChild<QTimeEdit*>("238")->setTime(QTime(kStart.hour, kStart.minute, kStart.second));
+        return page;
+    }
+    void Type(DownloadFilePage& page, int id, const QString& text) {
+        QLineEdit* edit = Ctl<QLineEdit>(&page, id);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    // Start, with the download dialog closed once it shows how it ended; its text.
+    QString StartAndWait(DownloadFilePage& page, bool play = false) {
+        QString status;
+        ModalDriver driver([&](QWidget* w) {
+            if (auto* d = qobject_cast<CNetworkBackupDialog*>(w)) {
+                if (m_dialog->m_fBarShown.load() && m_dialog->m_iBarTotal.load() == 100)
+                    m_barPosition = std::max(m_barPosition, int(m_dialog->m_iBarPosition.load()));
+                if (!d->StatusText().isEmpty() && d->CancelButton()->text() == "Exit") {
+                    status = d->StatusText();
+                    m_playShown = d->PlayButton()->isVisible();
+                    (play ? d->PlayButton() : d->CancelButton())->click();
+                }
+            } else if (m_onOtherModal) {
+                m_onOtherModal(w);
+            }
+        });
+        Ctl<QPushButton>(&page, DownloadFilePage::IDC_START)->click();
+        return status;
+    }
+
+    std::string m_folder;
+    std::unique_ptr<MySystemDialog> m_dialog;
+    std::function<void(QWidget*)> m_onOtherModal;
+    int m_barPosition = -1;
+    bool m_playShown = false;
+};
+
+} // namespace
+
+TEST(BackupFileNames, AFileIsCreatedOnlyWhereNoneIs) {
+    testsupport::TempProgramFolder home;
+    const std::string existing = home.Write("b/CH02_0001.dvr", "x");
+    EXPECT_FALSE(CreateBackupFile(existing));
+    EXPECT_EQ(ReadFile(existing), "x");
+    EXPECT_TRUE(CreateBackupFile(home.Path() + "/b/CH02_0002.dvr"));
+    EXPECT_EQ(ReadFile(home.Path() + "/b/CH02_0002.dvr"), "");
+    EXPECT_FALSE(CreateBackupFile(home.Path() + "/missing/CH02_0001.dvr"));
+}
+
+TEST_F(NetworkBackupPage, OpensWithTheDisksTheNextNameAndTheOptions) {
+    StartDevice();
+    g_lpApp->CSettingINI.m_iDynamicDownloadOption = 1;
+    g_lpApp->CSettingINI.m_iWriteCDOption = 1;
+    m_home.Write("backup/CH01_0001.dvr", "x");
+    DownloadFilePage& page = Open(m_folder + "/");
+    QComboBox* hdd = Ctl<QComboBox>(&page, DownloadFilePage::IDC_HDD);
+    ASSERT_EQ(hdd->count(), 3);
+    EXPECT_EQ(hdd->itemText(0), "MASTER1");
+    EXPECT_EQ(hdd->itemText(2), "EXT-02");
+    EXPECT_EQ(hdd->currentIndex(), 0);
+    EXPECT_EQ(Ctl<QLineEdit>(&page, DownloadFilePage::IDC_PATH)->text().toStdString(),
+              m_folder + "/CH01_0002.dvr");
+    EXPECT_EQ(Ctl<QLineEdit>(&page, DownloadFilePage::IDC_SIZE)->text(), "5");
+    EXPECT_EQ(Ctl<QLineEdit>(&page, DownloadFilePage::IDC_CHANNEL)->text(), "1");
+    EXPECT_TRUE(Ctl<QCheckBox>(&page, DownloadFilePage::IDC_DYNAMIC_DOWNLOAD)->isChecked());
+    EXPECT_TRUE(Ctl<QCheckBox>(&page, DownloadFilePage::IDC_COPY_TO_CD)->isChecked());
+
+    // The boxes store their choice at once; APPLY hands back Dynamic Download and a changed folder.
+    Ctl<QCheckBox>(&page, DownloadFilePage::IDC_COPY_TO_CD)->click();
+    Ctl<QCheckBox>(&page, DownloadFilePage::IDC_DYNAMIC_DOWNLOAD)->click();
+    EXPECT_EQ(g_lpApp->CSettingINI.m_iWriteCDOption, 0);
+    EXPECT_EQ(g_lpApp->CSettingINI.m_iDynamicDownloadOption, 0);
+    SettingsLocalOptions options;
+    options.iDynamicDownloadOption = 1;
+    page.StoreLocalOptions(options);
+    EXPECT_EQ(options.iDynamicDownloadOption, 0);
+    EXPECT_FALSE(options.fNetworkFileDirectoryChanged);
+
+    // A channel typed proposes that channel's next name.
+    Type(page, DownloadFilePage::IDC_CHANNEL, "4");
+    EXPECT_EQ(page.FilePath(), m_folder + "/CH04_0001.dvr");
+}
+
+TEST_F(NetworkBackupPage, StartRefusesBadInputBeforeAnythingIsSent) {
+    StartDevice();
+    struct Case {
+        const char* what;
+        const char* size;
+        const char* channel;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"size 0", "0", "1", "The size of backup file is wrong"},
+        {"channel 0", "5", "0", "DVR doesn't contain the record data."},
+        {"channel 17", "5", "17", "DVR doesn't contain the record data."},
+    };
+    DownloadFilePage& page = Open(m_folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Type(page, DownloadFilePage::IDC_SIZE, c.size);
+        Type(page, DownloadFilePage::IDC_CHANNEL, c.channel);
+        StartAndWait(page);
+        ASSERT_FALSE(m_boxes.Texts().empty());
+        EXPECT_EQ(m_boxes.Texts().back(), c.message);
+    }
+    // A size over 500 MB is shown as 500.
+    Type(page, DownloadFilePage::IDC_SIZE, "800");
+    EXPECT_EQ(Ctl<QLineEdit>(&page, DownloadFilePage::IDC_SIZE)->text(), "500");
+    EXPECT_EQ(page.SizeMB(), 500);
+    EXPECT_FALSE(m_device->WaitForRequest("/NetworkBk.cgi", 100).has_value());
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder));
+
+    // Without a folder the path asks for one, and Start refuses.
+    m_dialog.reset();
+    DownloadFilePage& bare = Open("");
+    EXPECT_EQ(Ctl<QLineEdit>(&bare, DownloadFilePage::IDC_PATH)->text(), "Please set file path at first time!");
+    StartAndWait(bare);
+    EXPECT_EQ(m_boxes.Texts().back(), "Download file path is invalid.");
+}
+
+TEST_F(NetworkBackupPage, APickedEventFillsTheSpanWhenThePageShows) {
+    StartDevice();
+    DownloadFilePage& page = Open(m_folder);
+    m_dialog->SetActivePage(&m_dialog->m_SearchListPage);
+    g_PickedEvent = PICKED_EVENT{1, 26, 12, 9, 23, 59, 58, 2, 3};
+    QCoreApplication::postEvent(m_dialog.get(), new platform::WindowMessageEvent(WM_POSTPICKEVENT, 0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isVisible(); }, 5000));
+    EXPECT_EQ(g_PickedEvent.bValid, 0);
+    EXPECT_EQ(Ctl<QLineEdit>(&page, DownloadFilePage::IDC_CHANNEL)->text(), "3");
+    EXPECT_EQ(Ctl<QComboBox>(&page, DownloadFilePage::IDC_HDD)->currentText(), "EXT-02");
+    EXPECT_EQ(page.findChild<QDateEdit*>("239")->date(), QDate(2026, 12, 9));
+    EXPECT_EQ(page.findChild<QTimeEdit*>("238")->time(), QTime(23, 59, 58));
+    // The proposed name keeps the earlier channel until the channel is edited or Start runs.
+    EXPECT_EQ(page.FilePath(), m_folder + "/CH01_0001.dvr");
+
+    // The span goes to the device as picked: disk 5, channel 3 counted from 0.
+    sim::SimOptions o;
+    (void)o;
+    EXPECT_EQ(StartAndWait(page), "Download process is finished");
+    const auto request = m_device->WaitForRequest("/NetworkBk.cgi", 5000);
+    ASSERT_TRUE(request.has_value());
+    auto param = [&](const char* name) {
+        for (const auto& [k, v] : request->params)
+            if (k == name)
+                return v;
+        return std::string();
+    };
+    EXPECT_EQ(param("Year"), "2026");
+    EXPECT_EQ(param("Day"), "9");
+    EXPECT_EQ(param("Num"), "5");
+    EXPECT_EQ(param("CH"), "2");
+    EXPECT_EQ(param("Size"), "5");
+    EXPECT_TRUE(std::filesystem::exists(m_folder + "/CH01_0001.dvr"));
+    EXPECT_EQ(page.FilePath(), m_folder + "/CH03_0001.dvr");
+}
+
+TEST_F(NetworkBackupPage, StartDownloadsIntoTheNextFreeFileWithTheBarShowingProgress) {
+    sim::SimOptions o;
+    o.backupLimitBytes = 600 * 1024;
+    o.backupBytesPerSecond = 2 * 1024 * 1024;
+    StartDevice(o);
+    m_home.Write("backup/CH01_0001.dvr", "earlier");
+    DownloadFilePage& page = Open(m_folder);
+    Type(page, DownloadFilePage::IDC_SIZE, "1");
+    EXPECT_EQ(StartAndWait(page), "Download process is finished");
+    EXPECT_TRUE(m_playShown);
+    EXPECT_EQ(ReadFile(m_folder + "/CH01_0001.dvr"), "earlier");
+    EXPECT_TRUE(ReadFile(m_folder + "/CH01_0002.dvr") == ExpectedSpan(0, kStart, 600 * 1024));
+    EXPECT_GT(m_barPosition, 0); // the settings window's own bar showed the download
+    EXPECT_FALSE(m_dialog->m_fBarShown.load());
+    EXPECT_EQ(page.LastDownloadPath(), m_folder + "/CH01_0002.dvr");
+    EXPECT_EQ(page.FilePath(), m_folder + "/CH01_0003.dvr");
+    EXPECT_EQ(g_lpApp->CSettingINI.m_strNetworkFileDirectory, m_folder);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(NetworkBackupPage, CopyToCDWritesEachFinishedFileAsANewSessionOfTheDisc) {
+    sim::SimOptions o;
+    o.backupLimitBytes = 300 * 1024;
+    StartDevice(o);
+    const std::string disc = m_home.File("disc.iso");
+    m_home.Write("Setting.ini", "[Quennet]\r\nDisc Drives=stdio:" + disc + "\r\n");
+    g_lpApp->CSettingINI.m_iWriteCDOption = 1;
+    DownloadFilePage& page = Open(m_folder);
+    Type(page, DownloadFilePage::IDC_SIZE, "1");
+    int settingDialogs = 0;
+    std::string discName = "clip.DVR";
+    m_onOtherModal = [&](QWidget* w) {
+        auto* d = qobject_cast<CWriteCDSettingDialog*>(w);
+        if (!d)
+            return;
+        ++settingDialogs;
+        const int drive = d->WriterBox()->findText(QString::fromStdString("stdio:" + disc));
+        ASSERT_GE(drive, 0);
+        d->WriterBox()->setCurrentIndex(drive);
+        d->WriterBox()->activated(drive);
+        d->FileNameEdit()->setText(QString::fromStdString(discName));
+        d->FileNameEdit()->textEdited(d->FileNameEdit()->text());
+        d->OkButton()->click();
+    };
+    EXPECT_EQ(StartAndWait(page), "Download process is finished");
+    EXPECT_EQ(settingDialogs, 1);
+    discName = "CH01_0002.dvr";
+    EXPECT_EQ(StartAndWait(page), "Download process is finished");
+    const auto files = disctest::ReadRootFiles(disc);
+    ASSERT_EQ(files.size(), 2u);
+    const std::string span = ExpectedSpan(0, kStart, 300 * 1024);
+    EXPECT_TRUE(files.at("clip.DVR") == span);
+    EXPECT_TRUE(files.at("CH01_0002.dvr") == span);
+    EXPECT_TRUE(ReadFile(m_folder + "/CH01_0001.dvr") == span); // the local file keeps its name
+
+    // A name already on the disc is refused, and the dialog comes again.
+    settingDialogs = 0;
+    m_onOtherModal = [&](QWidget* w) {
+        auto* d = qobject_cast<CWriteCDSettingDialog*>(w);
+        if (!d)
+            return;
+        ++settingDialogs;
+        if (settingDialogs == 1) {
+            d->WriterBox()->setCurrentIndex(d->WriterBox()->findText(QString::fromStdString("stdio:" + disc)));
+            d->WriterBox()->activated(d->WriterBox()->currentIndex());
+            d->FileNameEdit()->setText("ch01_0002.dvr");
+            d->FileNameEdit()->textEdited(d->FileNameEdit()->text());
+            d->OkButton()->click();
+        } else {
+            d->CancelWritingButton()->click();
+        }
+    };
+    EXPECT_EQ(StartAndWait(page), "Download process is finished");
+    EXPECT_EQ(settingDialogs, 2);
+    ASSERT_FALSE(m_boxes.Texts().empty());
+    EXPECT_EQ(m_boxes.Texts().back(), "FileName is tha same as other existed file,please modify it");
+    // "CANCEL WRITING CD": the download ran without the disc, for this download only.
+    EXPECT_TRUE(ReadFile(m_folder + "/CH01_0003.dvr") == span);
+    EXPECT_EQ(disctest::ReadRootFiles(disc).size(), 2u);
+    EXPECT_FALSE(Ctl<QCheckBox>(&page, DownloadFilePage::IDC_COPY_TO_CD)->isChecked());
+    EXPECT_EQ(g_lpApp->CSettingINI.m_iWriteCDOption, 1);
+}
+
+TEST_F(NetworkBackupPage, ARunningPlayerGetsTheNewFileOnlyWithDynamicDownload) {
+    sim::SimOptions o;
+    o.backupLimitBytes = 100 * 1024;
+    StartDevice(o);
+    CPlayerChannelServer player; // this process plays the player
+    ASSERT_TRUE(player.Listen());
+    QSignalSpy files(&player, &CPlayerChannelServer::newFile);
+    g_lpApp->f_PlayerLaunched = TRUE;
+    g_lpApp->dw_PlayerProcessID = DWORD(::getpid());
+    g_lpApp->h_PlayerWindow = uintptr_t(::getpid());
+    g_lpApp->CSettingINI.m_iDynamicDownloadOption = 1;
+    DownloadFilePage& page = Open(m_folder);
+    Type(page, DownloadFilePage::IDC_SIZE, "1");
+    EXPECT_EQ(StartAndWait(page), "Download process is finished");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files.count() > 0; }, 5000));
+    EXPECT_EQ(files[0][0].toString().toStdString(), m_folder + "/CH01_0001.dvr");
+    EXPECT_FALSE(m_playShown); // the player followed the download
+    EXPECT_EQ(g_lpApp->h_PlayerWindow.load(), uintptr_t(::getpid()));
+
+    // Dynamic Download off: the player is forgotten and told nothing.
+    Ctl<QCheckBox>(&page, DownloadFilePage::IDC_DYNAMIC_DOWNLOAD)->click();
+    EXPECT_EQ(StartAndWait(page), "Download process is finished");
+    EXPECT_TRUE(m_playShown);
+    EXPECT_EQ(g_lpApp->h_PlayerWindow.load(), 0u);
+    EXPECT_EQ(g_lpApp->dw_PlayerProcessID.load(), 0u);
+    QTest::qWait(100);
+    EXPECT_EQ(files.count(), 1);
+}
+
+TEST_F(NetworkBackupPage, DynamicDownloadStartsThePlayerOnTheGrowingFile) {
+    sim::SimOptions o;
+    o.backupLimitBytes = 800 * 1024;
+    o.backupBytesPerSecond = 400 * 1024; // two seconds: the player is there long before the end
+    StartDevice(o);
+    const char* bin = std::getenv("QUENNET_BIN");
+    std::filesystem::copy_file(std::string(bin ? bin : QUENNET_TEST_BIN_DIR) + "/Replayon", m_home.File("Replayon"));
+    g_lpApp->CSettingINI.m_iDynamicDownloadOption = 1;
+    DownloadFilePage& page = Open(m_folder);
+    Type(page, DownloadFilePage::IDC_SIZE, "1");
+    EXPECT_EQ(StartAndWait(page), "Download process is finished");
+    const DWORD pid = g_lpApp->dw_PlayerProcessID.load();
+    ASSERT_NE(pid, 0u) << (m_boxes.Texts().empty() ? "" : m_boxes.Texts().back());
+    EXPECT_TRUE(g_lpApp->f_PlayerLaunched.load());
+    EXPECT_EQ(g_lpApp->h_PlayerWindow.load(), uintptr_t(pid));
+    EXPECT_EQ(ReadFile("/proc/" + std::to_string(pid) + "/comm"), "Replayon\n");
+    EXPECT_STRNE(g_lpApp->sz_DownloadFileMutexName, "");
+    EXPECT_TRUE(g_lpApp->f_PlayerAcknowledged.load());
+    EXPECT_FALSE(m_playShown);
+    EXPECT_TRUE(ReadFile(m_folder + "/CH01_0001.dvr") == ExpectedSpan(0, kStart, 800 * 1024));
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    ::kill(pid_t(pid), SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PlayerWindowProcessId(pid) == 0; }, 10000));
+}
+
+TEST_F(NetworkBackupPage, APlayerThatIsMissingOrEndsAtOnceLeavesTheDownloadRunning) {
+    sim::SimOptions o;
+    o.backupLimitBytes = 100 * 1024;
+    StartDevice(o);
+    g_lpApp->CSettingINI.m_iDynamicDownloadOption = 1;
+    DownloadFilePage& page = Open(m_folder);
+    Type(page, DownloadFilePage::IDC_SIZE, "1");
+    EXPECT_EQ(StartAndWait(page), "Download process is finished");
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_EQ(m_boxes.Texts().back(), "Execuate player is failed");
+    EXPECT_TRUE(m_playShown);
+
+    m_home.Write("Replayon", "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(m_home.File("Replayon"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(StartAndWait(page), "Download process is finished");
+    ASSERT_EQ(m_boxes.Texts().size(), 2u);
+    EXPECT_EQ(m_boxes.Texts().back(), "Execuate player is failed");
+    EXPECT_EQ(g_lpApp->dw_PlayerProcessID.load(), 0u);
+    EXPECT_TRUE(ReadFile(m_folder + "/CH01_0002.dvr") == ExpectedSpan(0, kStart, 100 * 1024));
+}

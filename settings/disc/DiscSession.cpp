@@ -374,13 +374,19 @@ DiscSession::BurnOutcome DiscSession::Burn(const BurnRequest& request) {
     char reasons[BURN_REASONS_LEN] = {};
     bool aborted = false;
     bool wroteWell = false;
-    if (burn_write_opts_auto_write_type(opts, disc, reasons, 0) != BURN_WRITE_NONE) {
+    if (request.abort && request.abort->load()) {
+        aborted = true; // asked before the writing began: nothing is written
+    } else if (burn_write_opts_auto_write_type(opts, disc, reasons, 0) != BURN_WRITE_NONE) {
         burn_disc_write(opts, disc);
         int lastPercent = -1;
         bool cancelSent = false;
         burn_progress progress{};
-        while (burn_drive_get_status(m_drive, &progress) != BURN_DRIVE_IDLE) {
-            if (request.abort && request.abort->load() && !cancelSent) {
+        burn_drive_status status;
+        while ((status = burn_drive_get_status(m_drive, &progress)) != BURN_DRIVE_IDLE) {
+            // The library takes a cancel only while the drive writes (not
+            // while the writer thread is still being spawned): ask until then.
+            if (request.abort && request.abort->load() && !cancelSent &&
+                (status == BURN_DRIVE_WRITING || status == BURN_DRIVE_READING)) {
                 burn_drive_cancel(m_drive);
                 cancelSent = aborted = true;
             }

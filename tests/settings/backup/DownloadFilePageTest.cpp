@@ -355,7 +355,7 @@ TEST_F(NetworkBackupPage, DynamicDownloadStartsThePlayerOnTheGrowingFile) {
     o.backupBytesPerSecond = 400 * 1024; // two seconds: the player is there long before the end
     StartDevice(o);
     const char* bin = std::getenv("QUENNET_BIN");
-    std::filesystem::copy_file(std::string(bin ? bin : QUENNET_TEST_BIN_DIR) + "/Replayon", m_home.File("Replayon"));
+    std::filesystem::copy_file(std::string(bin ? bin : QUENNET_BIN_DIR) + "/Replayon", m_home.File("Replayon"));
     g_lpApp->CSettingINI.m_iDynamicDownloadOption = 1;
     DownloadFilePage& page = Open(m_folder);
     Type(page, DownloadFilePage::IDC_SIZE, "1");

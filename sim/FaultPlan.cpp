@@ -12,6 +12,7 @@ struct KindName {
     bool forStream;
     bool forCommand;
     bool forFirmware = false;
+    bool forBackup = false; // "/NetworkBk.cgi" only among the commands
 };
 
 constexpr KindName kKinds[] = {
@@ -25,8 +26,8 @@ constexpr KindName kKinds[] = {
     {"app0", FaultKind::App0Jpeg, true, false},
     {"oversize", FaultKind::Oversize, true, false},
     {"sizechange", FaultKind::SizeChange, true, false},
-    {"close", FaultKind::Close, true, true, true},
-    {"busy", FaultKind::Busy, false, true},
+    {"close", FaultKind::Close, true, false, true, true},
+    {"busy", FaultKind::Busy, false, false, false, true},
 };
 
 bool ParseNumber(std::string_view s, long long& out) {
@@ -92,6 +93,7 @@ std::optional<FaultSpec> ParseFaultSpec(std::string_view text) {
     spec.target = std::string(text.substr(0, colon));
     const bool stream = spec.target == "stream";
     const bool firmware = spec.target == kFirmwareFaultTarget;
+    const bool backup = spec.target == "/NetworkBk.cgi";
     if (!stream && !firmware && spec.target != "*" && spec.target.front() != '/')
         return std::nullopt;
     std::string_view rest = text.substr(colon + 1);
@@ -113,7 +115,8 @@ std::optional<FaultSpec> ParseFaultSpec(std::string_view text) {
     }
     for (const KindName& k : kKinds) {
         if (kindName == k.name) {
-            if (firmware ? !k.forFirmware : (stream && !k.forStream) || (!stream && !k.forCommand))
+            if (firmware ? !k.forFirmware
+                         : (stream && !k.forStream) || (!stream && !k.forCommand && !(backup && k.forBackup)))
                 return std::nullopt;
             if (k.kind == FaultKind::Status && (spec.value < 100 || spec.value > 999))
                 return std::nullopt;

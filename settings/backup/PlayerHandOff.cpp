@@ -54,7 +54,8 @@ bool SendToPlayer(int64_t pid, uint32_t kind, const std::string& text) {
 void SetDownloadLock(App_Struct& app, std::shared_ptr<CFileMutex> lock) {
     std::memset(app.sz_DownloadFileMutexName, 0, sizeof app.sz_DownloadFileMutexName);
     if (lock)
-        std::strncpy(app.sz_DownloadFileMutexName, lock->Name().c_str(), sizeof app.sz_DownloadFileMutexName - 1);
+        std::strncpy(app.sz_DownloadFileMutexName, lock->Name().c_str(),
+                     sizeof app.sz_DownloadFileMutexName - 1);
     app.h_DownloadFileMutex = std::move(lock);
 }
 

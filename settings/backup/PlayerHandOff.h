@@ -15,12 +15,12 @@
 class CFileMutex;
 
 enum class PlayerHandOffResult {
-    NoPlayer,       // Dynamic Download off: no player follows the download
-    FedRunning,     // the running player was given the new file
-    Started,        // a new player was started and told the lock's name
-    StartFailed,    // the player could not be started or never became ready (4108)
-    NoWindow,       // the started player's window was not found (4113)
-    LockFailed,     // the file lock could not be made ("Create mutex error"): no download
+    NoPlayer,    // Dynamic Download off: no player follows the download
+    FedRunning,  // the running player was given the new file
+    Started,     // a new player was started and told the lock's name
+    StartFailed, // the player could not be started or never became ready (4108)
+    NoWindow,    // the started player's window was not found (4113)
+    LockFailed,  // the file lock could not be made ("Create mutex error"): no download
 };
 
 struct PlayerHandOffHooks {

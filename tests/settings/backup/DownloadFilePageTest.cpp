@@ -9,8 +9,8 @@
 #include "core/player/RuntimeFolder.h"
 #include "player/CPlayerChannelServer.h"
 #include "settings/MySystemDialog.h"
-#include "settings/backup/NetBackupProtocol.h"
 #include "settings/backup/CNetworkBackupDialog.h"
+#include "settings/backup/NetBackupProtocol.h"
 #include "settings/backup/PlayerHandOff.h"
 #include "settings/disc/CCDWriter.h"
 #include "settings/disc/CWriteCDSettingDialog.h"
@@ -196,7 +196,8 @@ TEST_F(NetworkBackupPage, StartRefusesBadInputBeforeAnythingIsSent) {
     // Without a folder the path asks for one, and Start refuses.
     m_dialog.reset();
     DownloadFilePage& bare = Open("");
-    EXPECT_EQ(Ctl<QLineEdit>(&bare, DownloadFilePage::IDC_PATH)->text(), "Please set file path at first time!");
+    EXPECT_EQ(Ctl<QLineEdit>(&bare, DownloadFilePage::IDC_PATH)->text(),
+              "Please set file path at first time!");
     StartAndWait(bare);
     EXPECT_EQ(m_boxes.Texts().back(), "Download file path is invalid.");
 }
@@ -217,8 +218,6 @@ TEST_F(NetworkBackupPage, APickedEventFillsTheSpanWhenThePageShows) {
     EXPECT_EQ(page.FilePath(), m_folder + "/CH01_0001.dvr");
 
     // The span goes to the device as picked: disk 5, channel 3 counted from 0.
-    sim::SimOptions o;
-    (void)o;
     EXPECT_EQ(StartAndWait(page), "Download process is finished");
     const auto request = m_device->WaitForRequest("/NetworkBk.cgi", 5000);
     ASSERT_TRUE(request.has_value());
@@ -300,7 +299,8 @@ TEST_F(NetworkBackupPage, CopyToCDWritesEachFinishedFileAsANewSessionOfTheDisc) 
             return;
         ++settingDialogs;
         if (settingDialogs == 1) {
-            d->WriterBox()->setCurrentIndex(d->WriterBox()->findText(QString::fromStdString("stdio:" + disc)));
+            d->WriterBox()->setCurrentIndex(
+                d->WriterBox()->findText(QString::fromStdString("stdio:" + disc)));
             d->WriterBox()->activated(d->WriterBox()->currentIndex());
             d->FileNameEdit()->setText("ch01_0002.dvr");
             d->FileNameEdit()->textEdited(d->FileNameEdit()->text());
@@ -323,6 +323,7 @@ TEST_F(NetworkBackupPage, CopyToCDWritesEachFinishedFileAsANewSessionOfTheDisc) 
 TEST_F(NetworkBackupPage, ARunningPlayerGetsTheNewFileOnlyWithDynamicDownload) {
     sim::SimOptions o;
     o.backupLimitBytes = 100 * 1024;
+    o.backupBytesPerSecond = 200 * 1024; // half a second: the player answers long before the end
     StartDevice(o);
     CPlayerChannelServer player; // this process plays the player
     ASSERT_TRUE(player.Listen());
@@ -355,7 +356,8 @@ TEST_F(NetworkBackupPage, DynamicDownloadStartsThePlayerOnTheGrowingFile) {
     o.backupBytesPerSecond = 400 * 1024; // two seconds: the player is there long before the end
     StartDevice(o);
     const char* bin = std::getenv("QUENNET_BIN");
-    std::filesystem::copy_file(std::string(bin ? bin : QUENNET_BIN_DIR) + "/Replayon", m_home.File("Replayon"));
+    std::filesystem::copy_file(std::string(bin ? bin : QUENNET_BIN_DIR) + "/Replayon",
+                               m_home.File("Replayon"));
     g_lpApp->CSettingINI.m_iDynamicDownloadOption = 1;
     DownloadFilePage& page = Open(m_folder);
     Type(page, DownloadFilePage::IDC_SIZE, "1");

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -152,18 +154,15 @@ TEST_F(EventPageTest, DownloadsTheChosenListAndPicksAnEventForTheBackup) {
     EXPECT_EQ(dialog->m_iBarTotal.load(), 15);
     EXPECT_TRUE(WaitUntil([this] { return !dialog->m_fBarShown.load(); }));
 
-    // The third row's event waits for the Network Backup page, which is shown.
+    // The third row's event goes to the Network Backup page, which is shown and takes it.
     const SEARCH_LIST_RECORD& third = page.SearchList()[2];
-    EXPECT_EQ(g_PickedEvent.bValid, 1);
-    EXPECT_EQ(g_PickedEvent.bHDDIndex, 2);
-    EXPECT_EQ(g_PickedEvent.bYear, third.bYear);
-    EXPECT_EQ(g_PickedEvent.bMonth, third.bMonth);
-    EXPECT_EQ(g_PickedEvent.bDay, third.bDay);
-    EXPECT_EQ(g_PickedEvent.bHour, third.bHour);
-    EXPECT_EQ(g_PickedEvent.bMinute, third.bMinute);
-    EXPECT_EQ(g_PickedEvent.bSecond, third.bSecond);
-    EXPECT_EQ(g_PickedEvent.bChannel, SearchListChannel(third.bEventCode));
     EXPECT_TRUE(WaitUntil([this] { return dialog->GetActivePage() == &dialog->m_NetworkBackupPage; }));
+    EXPECT_EQ(g_PickedEvent.bValid, 0);
+    const DownloadFilePage& backup = dialog->m_NetworkBackupPage;
+    EXPECT_EQ(backup.HDDIndex(), 2);
+    EXPECT_EQ(backup.Channel(), SearchListChannel(third.bEventCode) ? SearchListChannel(third.bEventCode) : 1u);
+    EXPECT_EQ(backup.findChild<QDateEdit*>("239")->date(), QDate(2000 + third.bYear, third.bMonth, third.bDay));
+    EXPECT_EQ(backup.findChild<QTimeEdit*>("238")->time(), QTime(third.bHour, third.bMinute, third.bSecond));
 
     // APPLY keeps what the operator changed: the kind and the maximum, the disk as it was saved.
     SettingsLocalOptions o = dialog->m_LocalOptions;

@@ -1,5 +1,6 @@
 #include "../SimTestClient.h"
 #include "sim/DevsimCommandLine.h"
+#include "sim/FaultPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -60,4 +61,14 @@ TEST(SimNetworkBackup, CommandLineSetsSizeAndPace) {
     EXPECT_TRUE(cl.error.empty()) << cl.error;
     EXPECT_EQ(cl.options.backupLimitBytes, 1048576u);
     EXPECT_EQ(cl.options.backupBytesPerSecond, 65536u);
+}
+
+TEST(SimNetworkBackup, TheBackupFaultsBendOnlyTheBackupRequest) {
+    const auto drop = sim::ParseFaultSpec("/NetworkBk.cgi:close=5000");
+    ASSERT_TRUE(drop);
+    EXPECT_EQ(drop->kind, sim::FaultKind::Close);
+    EXPECT_EQ(drop->value, 5000);
+    EXPECT_TRUE(sim::ParseFaultSpec("/NetworkBk.cgi:busy"));
+    EXPECT_FALSE(sim::ParseFaultSpec("/Login.cgi:busy"));
+    EXPECT_FALSE(sim::ParseFaultSpec("*:close"));
 }

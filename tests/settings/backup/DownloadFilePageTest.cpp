@@ -15,6 +15,7 @@
 #include "settings/disc/CCDWriter.h"
 #include "settings/disc/CWriteCDSettingDialog.h"
 #include "settings/search/PickedEvent.h"
+#include "widgets/CDlgGetPath.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <signal.h>
@@ -91,8 +93,9 @@ class NetworkBackupPage : public backuptest::BackupFixture {
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
-    // Start, with the download dialog closed once it shows how it ended; its text.
-    QString StartAndWait(DownloadFilePage& page, bool play = false) {
+    // Presses a button (Start), closing the download dialog once it shows how it ended; its text.
+    QString StartAndWait(DownloadFilePage& page, bool play = false,
+                         int button = DownloadFilePage::IDC_START) {
         QString status;
         ModalDriver driver([&](QWidget* w) {
             if (auto* d = qobject_cast<CNetworkBackupDialog*>(w)) {
@@ -107,7 +110,7 @@ class NetworkBackupPage : public backuptest::BackupFixture {
                 m_onOtherModal(w);
             }
         });
-        Ctl<QPushButton>(&page, DownloadFilePage::IDC_START)->click();
+        Ctl<QPushButton>(&page, button)->click();
         return status;
     }
 
@@ -162,6 +165,28 @@ TEST_F(NetworkBackupPage, OpensWithTheDisksTheNextNameAndTheOptions) {
     // A channel typed proposes that channel's next name.
     Type(page, DownloadFilePage::IDC_CHANNEL, "4");
     EXPECT_EQ(page.FilePath(), m_folder + "/CH04_0001.dvr");
+}
+
+TEST_F(NetworkBackupPage, FilePathChoosesTheFolderAndApplyKeepsIt) {
+    StartDevice();
+    m_home.Write("backup/other/CH01_0001.dvr", "x");
+    DownloadFilePage& page = Open(m_folder);
+    m_onOtherModal = [&](QWidget* w) {
+        if (auto* picker = qobject_cast<CDlgGetPath*>(w)) {
+            QTreeWidgetItem* other = picker->FindItem(QString::fromStdString(m_folder + "/other"));
+            ASSERT_NE(other, nullptr);
+            picker->Tree()->setCurrentItem(other);
+            picker->OkButton()->click();
+        }
+    };
+    StartAndWait(page, false, DownloadFilePage::IDC_FILE_PATH_BUTTON);
+    EXPECT_EQ(page.Folder(), m_folder + "/other");
+    EXPECT_EQ(Ctl<QLineEdit>(&page, DownloadFilePage::IDC_PATH)->text().toStdString(),
+              m_folder + "/other/CH01_0002.dvr");
+    SettingsLocalOptions options;
+    page.StoreLocalOptions(options);
+    EXPECT_TRUE(options.fNetworkFileDirectoryChanged);
+    EXPECT_EQ(options.strNetworkFileDirectory, m_folder + "/other");
 }
 
 TEST_F(NetworkBackupPage, StartRefusesBadInputBeforeAnythingIsSent) {

@@ -316,7 +316,7 @@ BOOL AccountPropertyPage::OnKillActive() {
         platform::ShowMessageId(4042);
         return FALSE;
     }
-    if (m_pOK && m_pOK->isVisible())
+    if (m_pOK && !m_pOK->isHidden())
         OnExit();
     return CSettingsPage::OnKillActive();
 }

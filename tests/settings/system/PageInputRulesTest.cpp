@@ -132,6 +132,18 @@ TEST_F(PageInputRulesTest, AccountListProtectsTheOwnAccountAndTheLimits) {
     EXPECT_EQ(boxes.Texts().back(), "Username is existed.");
     EXPECT_EQ(list->topLevelItemCount(), 3);
 
+    // A name keeps only what a login request carries (printable ASCII but
+    // "&" and "#"); leaving the page during an edit cancels it and gives the
+    // window its buttons back.
+    Ctl<QPushButton>(&page, 1285)->click();
+    Type(Ctl<QLineEdit>(&page, 1041), QString::fromUtf8("r\u00e9gie&#2"));
+    EXPECT_EQ(Ctl<QLineEdit>(&page, 1041)->text(), "rgie2");
+    EXPECT_FALSE(dialog->m_btnApply->isEnabled());
+    EXPECT_TRUE(page.OnKillActive());
+    EXPECT_TRUE(dialog->m_btnApply->isEnabled());
+    EXPECT_TRUE(Ctl<QLineEdit>(&page, 1041)->isHidden());
+    EXPECT_EQ(list->topLevelItemCount(), 3);
+
     // An empty maximum-users box keeps the page.
     maxUsers->clear();
     EXPECT_FALSE(page.OnKillActive());

@@ -14,14 +14,6 @@
 
 using namespace pagestest;
 
-namespace {
-
-std::string TextAt(const std::vector<uint8_t>& s, size_t offset, size_t width) {
-    return FieldText(reinterpret_cast<const char*>(s.data() + offset), width);
-}
-
-} // namespace
-
 class DvrPagesTest : public PagesSimTest {};
 
 TEST_F(DvrPagesTest, PagesOpenWithTheDevicesValuesAndTheServersPagesAreAbsent) {

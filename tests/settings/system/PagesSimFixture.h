@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/config/SysCfg.h"
+#include "core/config/SysCfgFieldText.h"
 #include "core/config/SysCfgSections.h"
 #include "core/net/CCGIRequest.h"
 #include "core/net/CGICommandTable.h"
@@ -33,6 +34,11 @@
 #include "support/SimulatedDevice.h"
 
 namespace pagestest {
+
+// The text of a stored section's field.
+inline std::string TextAt(const std::vector<uint8_t>& s, size_t offset, size_t width) {
+    return FieldText(reinterpret_cast<const char*>(s.data() + offset), width);
+}
 
 class PagesSimTest : public ::testing::Test {
   protected:

@@ -13,14 +13,6 @@
 
 using namespace pagestest;
 
-namespace {
-
-std::string TextAt(const std::vector<uint8_t>& s, size_t offset, size_t width) {
-    return FieldText(reinterpret_cast<const char*>(s.data() + offset), width);
-}
-
-} // namespace
-
 class ServerPagesTest : public PagesSimTest {};
 
 TEST_F(ServerPagesTest, TwoChannelServerShowsAndStoresItsPages) {

@@ -28,6 +28,7 @@ constexpr KindName kKinds[] = {
     {"sizechange", FaultKind::SizeChange, true, false},
     {"close", FaultKind::Close, true, false, true, true},
     {"busy", FaultKind::Busy, false, false, false, true},
+    {"bareext", FaultKind::BareExtension, true, false},
 };
 
 bool ParseNumber(std::string_view s, long long& out) {

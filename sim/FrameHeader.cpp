@@ -106,13 +106,15 @@ std::vector<uint8_t> BuildNewFrameHeader(const FrameFields& f, bool lengthInclud
     Put32(out, f.packedDateTime);
     PutText(out, f.text);
     Put8(out, f.extraByte);
-    Put8(out, kExtensionMark);
-    Put8(out, 0);
-    Put16(out, ext);
-    Put8(out, f.resolution);
-    Put8(out, f.retrState);
-    if (ext & kExtCameraState)
-        Put8(out, f.cameraState);
+    if (f.extensionBytes) {
+        Put8(out, kExtensionMark);
+        Put8(out, 0);
+        Put16(out, ext);
+        Put8(out, f.resolution);
+        Put8(out, f.retrState);
+        if (ext & kExtCameraState)
+            Put8(out, f.cameraState);
+    }
 
     uint32_t length = f.frameLength + (lengthIncludesHeader ? static_cast<uint32_t>(out.size()) : 0);
     if (length > 0xFFFF)

@@ -61,6 +61,10 @@ struct FrameFields {
     uint32_t packedDateTime = 0;
     bool withCameraState = false;
     uint8_t cameraState = 0; // zoom mode in the low four bits, 0x80 horizontal, 0x40 vertical flip
+    // New format: false keeps flag 0x2000 but writes none of the extension
+    // (no 0x32 byte), as some devices do; resolution, R.E.T.R. and camera state
+    // are then not sent.
+    bool extensionBytes = true;
 };
 
 // Year - 2000 in bits 31..26, month 25..22, day 21..17, hour 16..12, minute 11..6, second 5..0.

@@ -31,7 +31,8 @@ const FaultSpec* LiveStream::FaultAt(FaultKind kind, uint32_t frame) const {
     for (const FaultSpec& f : m_faults) {
         if (f.kind != kind)
             continue;
-        if (kind == FaultKind::SizeChange ? frame >= f.frame : frame == f.frame)
+        const bool fromThisFrameOn = kind == FaultKind::SizeChange || kind == FaultKind::BareExtension;
+        if (fromThisFrameOn ? frame >= f.frame : frame == f.frame)
             return &f;
     }
     return nullptr;
@@ -93,6 +94,7 @@ void LiveStream::Run(const std::string& sessionId) {
         f.packedDateTime = PackDateTime(local);
         f.withCameraState = camera;
         f.cameraState = m_state.CameraState();
+        f.extensionBytes = FaultAt(FaultKind::BareExtension, frame) == nullptr;
 
         uint32_t filler = 0;
         const bool oversize = FaultAt(FaultKind::Oversize, frame) != nullptr;

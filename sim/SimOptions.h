@@ -40,6 +40,8 @@ enum class FaultKind {
     SizeChange,   // stream: the other picture size from this frame on
     Close,        // stream: close the connection at this frame; backup: drop after value bytes
     Busy,         // backup: the device answers busy
+    BareExtension, // stream: from this frame on, new-format headers carry flag 0x2000 without the
+                   // extension bytes (the picture's FF D8 follows at once)
 };
 
 // target: a CGI path ("/Login.cgi"), "*" for every command, "stream", or

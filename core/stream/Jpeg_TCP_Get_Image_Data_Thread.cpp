@@ -64,6 +64,8 @@ struct ReceiverSession {
 };
 
 void ReceiverSession::ApplyNotes(const HeaderNotes& n) {
+    if (!n.accepted)
+        return; // junk or a rejected header: the alarm, its sound and recording go on as they were
     RTPH_Struct& rtph = app->m_RTPH_Struct;
     MainWindowInterface* main = app->lp_MainDialog.load();
     if (n.hasRetrState && hooks.setRetrState)

@@ -112,6 +112,7 @@ BOOL RTPH_Struct::Parse(bool newFormat, std::span<const BYTE> data, int* headerL
     n.cameraState = p.cameraState;
     n.hasDateTime = p.hasDateTime;
 
+    n.accepted = true;
     StoreFrameBlock(p.block);
     if (headerLength)
         *headerLength = int(p.length);

@@ -19,6 +19,7 @@ struct HeaderParseInputs {
 
 // What one parsed header asks the receiver to do.
 struct HeaderNotes {
+    bool accepted = false; // a header that is incomplete or rejected changes no event state
     bool soundStart = false;
     bool eventEnd = false;
     bool activeRecording = false;

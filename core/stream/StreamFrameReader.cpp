@@ -90,7 +90,9 @@ FrameReadResult StreamFrameReader::ReadFrame(BYTE* slot, DWORD slotCapacity, RTP
             continue;
         }
 
-        m_parse(bytes.first(size_t(L)), slotHeader);
+        // The whole read: whether flag 0x2000's extension is there depends on
+        // the byte after the header.
+        m_parse(bytes, slotHeader);
         if (F == 0) {
             // No length: what follows is read as the next header.
             KeepFrom(L, n);

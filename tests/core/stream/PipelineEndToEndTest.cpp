@@ -107,7 +107,7 @@ class CheckingMainWindow : public FakeMainWindow {
 class PipelineEndToEnd : public ::testing::Test {
   protected:
     void Start(const std::string& model, bool newHeader, std::vector<sim::StreamEvent> events = {},
-               std::vector<sim::FaultSpec> faults = {}, int fps = 60) {
+               std::vector<sim::FaultSpec> faults = {}, int fps = 60, bool startStream = true) {
         sim::SimOptions o;
         o.model = model;
         o.fps = fps;
@@ -140,7 +140,8 @@ class PipelineEndToEnd : public ::testing::Test {
         app->h_MainDialogHandle = window.Handle();
         ASSERT_TRUE(InitProcessResource());
         ASSERT_TRUE(InitLoginResource());
-        SetEvent(app->h_StartToGetJpegImageEvent);
+        if (startStream)
+            SetEvent(app->h_StartToGetJpegImageEvent);
     }
     void TearDown() override {
         ExitLoginResource();
@@ -220,6 +221,20 @@ TEST_F(PipelineEndToEnd, AStallEndsTheSessionWithRequestOne) {
     ASSERT_TRUE(WaitUntil([&] { return main.Count("tool:1:1") >= 1; }, 15000));
 }
 
+// A device that takes no stream connection: the receiver keeps the connect
+// error as its last error and asks for a new login.
+TEST_F(PipelineEndToEnd, AStreamThatCannotConnectLeavesTheConnectError) {
+    g_dwStreamError = 0;
+    Start("K87R", false, {}, {}, 60, false);
+    const WORD port = device->Port();
+    device->Stop(); // logged in; now the port answers no more
+    SetServerTarget("127.0.0.1", port);
+    SetEvent(app->h_StartToGetJpegImageEvent);
+    ASSERT_TRUE(WaitUntil([&] { return main.Count("tool:1:1") >= 1; }, 15000));
+    EXPECT_EQ(GetStreamError(), kStreamErrorConnect);
+    EXPECT_EQ(main.draws.load(), 0);
+}
+
 TEST_F(PipelineEndToEnd, AResetWakesAReadBlockedOnAStalledStream) {
     Start("K87R", false, {}, {{"stream", sim::FaultKind::Stall, 0, 3}});
     ASSERT_TRUE(WaitDraws(2));
@@ -277,9 +292,19 @@ TEST_F(PipelineEndToEnd, ASnapshotDecodesBackToItsSize) {
     EXPECT_EQ(h, size.second);
 }
 
-TEST_F(PipelineEndToEnd, AScriptedAlarmMakesACheckedRecordingAndItsIndexItem) {
-    Start("K32R", true, {{sim::EventKind::Alarm, 0x1, 30, 60}});
-    // The alarm starts the sound and the recording, and its end stops both.
+// An alarm of frames 30 to 60, with what the stream does meanwhile.
+struct AlarmRoad {
+    const char* name;
+    std::vector<sim::FaultSpec> faults;
+    friend void PrintTo(const AlarmRoad& road, std::ostream* out) { *out << road.name; }
+};
+
+class PipelineAlarmRecording : public PipelineEndToEnd, public ::testing::WithParamInterface<AlarmRoad> {};
+
+// The alarm starts the sound and one recording, and its end stops both: one
+// checked file with the pre-alarm frames first, and one alarm-list item.
+TEST_P(PipelineAlarmRecording, MakesOneCheckedRecordingAndItsIndexItem) {
+    Start("K32R", true, {{sim::EventKind::Alarm, 0x1, 30, 60}}, GetParam().faults);
     ASSERT_TRUE(window.WaitFor(WM_POSTALARMAUDIO, 15000));
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -292,6 +317,14 @@ TEST_F(PipelineEndToEnd, AScriptedAlarmMakesACheckedRecordingAndItsIndexItem) {
         15000));
     EXPECT_EQ(window.Messages(WM_POSTALARMAUDIO).front().lParam, 0);
     ASSERT_TRUE(WaitUntil([&] { return !app->m_AlarmRecord.m_fFileOpen.load(); }, 5000));
+    // The frames carried the device's channel and clock all along.
+    const RTPH_FrameBlock last = app->m_RTPH_Struct.PublishedFrame();
+    EXPECT_EQ(last.bCurrentChannel, 2);
+    {
+        std::lock_guard<std::mutex> lock(app->m_DeviceTimeLock);
+        EXPECT_GE(app->st_DeviceTime.wYear, 2000);
+    }
+
     const auto files = Files(app->CSettingINI.m_strRecordPath, "ALARM_MJPEG_");
     ASSERT_EQ(files.size(), 1u);
     std::string bytes;
@@ -323,5 +356,14 @@ TEST_F(PipelineEndToEnd, AScriptedAlarmMakesACheckedRecordingAndItsIndexItem) {
     EXPECT_EQ(f.items[0].dwFrameCount, r.records.size());
     EXPECT_STREQ(f.items[0].strSourceIP, "127.0.0.1");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, PipelineAlarmRecording,
+    ::testing::Values(AlarmRoad{"PlainStream", {}},
+                      // A burst of junk in the middle of the alarm is a rejected header, not an alarm end.
+                      AlarmRoad{"JunkDuringTheAlarm", {{"stream", sim::FaultKind::Junk, 0, 45}}},
+                      // Flag 0x2000 without its extension byte 0x32: the extension takes no bytes.
+                      AlarmRoad{"ExtensionFlagWithoutExtension", {{"stream", sim::FaultKind::BareExtension, 0, 0}}}),
+    [](const ::testing::TestParamInfo<AlarmRoad>& info) { return info.param.name; });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/record/SystemConfig.h"
 
 #include <algorithm>
+#include <cstdio>
 
 using platform::WAIT_OBJECT_0;
 
@@ -45,6 +46,7 @@ BOOL CAlarmRecord::StartRecord(std::string& folder, int) {
     const std::string tag = m_env && m_env->sessionTag ? m_env->sessionTag() : std::string();
     const std::string path = UniqueRecordPath(AlarmRecordPath(folder, tag));
     m_folder = folder;
+    m_strPath = path;
     m_Writer.Create(path);
     if (m_env && m_env->alarmIndex)
         m_env->alarmIndex->AlarmDB_SetRecordFileName(path);
@@ -128,28 +130,34 @@ bool CAlarmRecord::WriteNewest() {
     return WriteSlot(newest);
 }
 
-void CAlarmRecord::CloseRecording(bool failed) {
+bool CAlarmRecord::CloseRecording(bool failed) {
     m_Handoff.Close();
     m_fRecording = FALSE;
-    if (!failed && !m_Writer.HeaderWritten())
+    const std::string path = m_Writer.Path();
+    if (!failed && m_Writer.RecordCount() > 0 && !m_Writer.HeaderWritten())
         failed = m_Writer.WriteFileHeader(HeaderInfo()) == 0;
     const bool closedWell = failed ? false : m_Writer.Finish();
     if (failed || !closedWell) {
-        const std::string path = m_Writer.Path();
-        m_Writer.Fail();
-        m_fDisabled = TRUE; // no new alarm recording in this session after a failed write
-        if (m_env && m_env->traceLine)
-            m_env->traceLine("Alarm record write failed");
-        if (m_env && m_env->writeFailed)
-            m_env->writeFailed(path);
+        m_Writer.Fail(); // cut back to the last whole record, with its header and index
+        ReportFailure(path);
     }
-    if (m_env && m_env->alarmIndex && m_Writer.RecordCount() > 0) {
+    if (m_Writer.RecordCount() == 0) {
+        // The alarm ended before its first frame was written: no recording,
+        // so no file that the alarm list would never show.
+        std::remove(path.c_str());
+    } else if (m_env && m_env->alarmIndex) {
         const std::string server = m_env->settings ? m_env->settings().serverName : std::string();
         m_env->alarmIndex->AlarmDB_AddItem(m_Writer.RecordCount(), server);
     }
     m_byFreshFileMarker = 0xFF;
-    m_fFileOpen = FALSE;
-    m_hDoneEvent.Set();
+    return !(failed || !closedWell);
+}
+
+void CAlarmRecord::ReportFailure(const std::string& path) {
+    if (m_env && m_env->traceLine)
+        m_env->traceLine("Alarm record write failed");
+    if (m_env && m_env->writeFailed)
+        m_env->writeFailed(path);
 }
 
 void CAlarmRecord::ThreadBody(platform::Event* stop) {
@@ -157,34 +165,49 @@ void CAlarmRecord::ThreadBody(platform::Event* stop) {
         if (platform::WaitForAny({&m_hStartEvent, m_endEvent ? m_endEvent.get() : stop, stop},
                                  platform::INFINITE_WAIT) != WAIT_OBJECT_0)
             return;
-        if (!m_Writer.IsOpen() || !m_env || !m_env->ring)
-            return; // the file could not be created
-        m_fRecording = TRUE;
-        m_Handoff.Open();
-        bool backup = true;
+        if (!m_env || !m_env->ring)
+            return;
         bool stopping = false;
-        bool failed = false;
-        while (!stopping && !failed) {
-            bool haveFrame = false;
-            if (platform::WaitForSingle(&m_hStopEvent, 0) == WAIT_OBJECT_0) {
-                stopping = true;
-            } else {
-                const uint32_t w = platform::WaitForAny(
-                    {&m_Handoff.m_hFrameSemaphore, &m_hStopEvent, m_endEvent ? m_endEvent.get() : stop, stop},
-                    platform::INFINITE_WAIT);
-                if (w == WAIT_OBJECT_0)
-                    haveFrame = true;
-                else
+        bool ok = m_Writer.IsOpen();
+        if (!ok) {
+            ReportFailure(m_strPath); // the file could not be created
+        } else {
+            m_fRecording = TRUE;
+            m_Handoff.Open();
+            bool backup = true;
+            bool failed = false;
+            while (!stopping && !failed) {
+                bool haveFrame = false;
+                if (platform::WaitForSingle(&m_hStopEvent, 0) == WAIT_OBJECT_0) {
                     stopping = true;
+                } else {
+                    const uint32_t w = platform::WaitForAny({&m_Handoff.m_hFrameSemaphore, &m_hStopEvent,
+                                                             m_endEvent ? m_endEvent.get() : stop, stop},
+                                                            platform::INFINITE_WAIT);
+                    if (w == WAIT_OBJECT_0)
+                        haveFrame = true;
+                    else
+                        stopping = true;
+                }
+                if (haveFrame) {
+                    failed = !(backup ? WriteBackup() : WriteNewest());
+                    backup = false;
+                    m_Handoff.Done();
+                }
             }
-            if (haveFrame) {
-                failed = !(backup ? WriteBackup() : WriteNewest());
-                backup = false;
-                m_Handoff.Done();
-            }
+            ok = CloseRecording(failed);
         }
-        CloseRecording(failed);
-        if (m_fDisabled)
+        if (!ok && !stopping) {
+            // A failed recording is reported once; the rest of this alarm goes
+            // unrecorded (the frame-header parser sees the file still open),
+            // and the next alarm tries again: a disk that frees up, a folder
+            // that comes back.
+            platform::WaitForAny({&m_hStopEvent, m_endEvent ? m_endEvent.get() : stop, stop},
+                                 platform::INFINITE_WAIT);
+        }
+        m_fFileOpen = FALSE;
+        m_hDoneEvent.Set();
+        if (m_fDisabled || stop->IsSet() || (m_endEvent && m_endEvent->IsSet()))
             return;
     }
 }

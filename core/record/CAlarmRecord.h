@@ -37,6 +37,11 @@ class CAlarmRecord : public QntRecorderBase {
     bool WriteBackup();
     bool WriteNewest();
     bool BeginFile(const std::string& path);
-    void CloseRecording(bool failed);
+    // Closes the file (a file without records is removed) and lists it;
+    // false when a write failed (reported).
+    bool CloseRecording(bool failed);
+    void ReportFailure(const std::string& path);
     QntHeaderInfo HeaderInfo() const;
+
+    std::string m_strPath; // the file of the current alarm, as it was named
 };

@@ -21,6 +21,8 @@ QntHeaderInfo ManualHeader(RecorderEnvironment* env) {
 CUserRecord::CUserRecord() = default;
 CUserRecord::~CUserRecord() {
     ExitThread();
+    if (m_Writer.IsOpen())
+        EndRecording(false); // the program ends while a recording waits for the stream
 }
 
 BOOL CUserRecord::CreateThread(BYTE, std::shared_ptr<platform::Event> endEvent) {
@@ -43,10 +45,16 @@ BOOL CUserRecord::StartRecord(std::string& folder, int) {
 }
 
 BOOL CUserRecord::StopRecord() {
-    if (m_Writer.IsOpen() && m_hThread && m_hThread->IsRunning()) {
+    if (!m_Writer.IsOpen())
+        return TRUE;
+    if (m_Handoff.IsOpen() && m_hThread && m_hThread->IsRunning()) {
         m_hStopEvent.Set();
         platform::WaitForSingle(&m_hDoneEvent, 500);
+        return TRUE;
     }
+    // The stream is down (the file waits for the next login) or no thread
+    // runs: finish the file here, so it closes as every recording does.
+    EndRecording(false);
     return TRUE;
 }
 

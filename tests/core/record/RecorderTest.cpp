@@ -8,6 +8,9 @@
 #include "core/record/FeedRecordFrame.h"
 #include "core/record/QntFormat.h"
 #include "core/record/SystemConfig.h"
+#include "core/stream/PipelineGlue.h"
+#include "platform/StringTable.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +213,7 @@ TEST(AlarmRecorder, SixThousandAndOneFramesMakeTwoListedFiles) {
     EXPECT_NE(std::string(items[0].szRecordFile), std::string(items[1].szRecordFile));
 }
 
-TEST(AlarmRecorder, WriteErrorClosesAGoodFileAndIsReported) {
+TEST(AlarmRecorder, AWriteErrorClosesAGoodFileIsReportedOnceAndTheNextAlarmRecords) {
     Rig rig;
     rig.StartAlarm();
     rig.Feed(10);
@@ -219,24 +222,75 @@ TEST(AlarmRecorder, WriteErrorClosesAGoodFileAndIsReported) {
     rig.alarm.m_Handoff.m_hFrameMutex.Release();
     RecordFile::FailNextWriteForTest(1);
     rig.Feed(1);
-    ASSERT_TRUE(WaitUntil([&] { return !rig.alarm.m_fFileOpen.load(); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> l(rig.failuresLock);
+        return !rig.failures.empty();
+    }));
     RecordFile::FailNextWriteForTest(0);
+    // The rest of this alarm goes unrecorded and unreported; frames still flow.
+    rig.Feed(3);
+    rig.StopAlarm();
     {
         std::lock_guard<std::mutex> l(rig.failuresLock);
-        ASSERT_EQ(rig.failures.size(), 1u);
+        EXPECT_EQ(rig.failures.size(), 1u);
     }
     auto files = rig.Files("ALARM_MJPEG_");
     ASSERT_EQ(files.size(), 1u);
     const qntcheck::Result r = qntcheck::Check(ReadFile(files[0]));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.records.size(), 10u);
-    // No new alarm recording in this session; frames still flow.
-    std::string f = rig.folder;
-    EXPECT_FALSE(rig.alarm.StartRecord(f));
-    rig.Feed(3);
+
+    // The disk has room again: the next alarm is recorded.
+    rig.StartAlarm();
+    rig.Feed(2);
+    rig.StopAlarm();
+    files = rig.Files("ALARM_MJPEG_");
+    ASSERT_EQ(files.size(), 2u);
     auto items = rig.IndexItems();
-    ASSERT_EQ(items.size(), 1u);
+    ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].dwFrameCount, 10u);
+    EXPECT_EQ(items[1].dwFrameCount, 16u); // frames 0..14 from the ring, then frame 15
+}
+
+TEST(AlarmRecorder, AFolderThatComesBackIsRecordedIntoAtTheNextAlarm) {
+    Rig rig;
+    rig.Feed(3);
+    const std::string missing = rig.folder + "/later";
+    std::string f = missing;
+    ASSERT_TRUE(rig.alarm.StartRecord(f));
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> l(rig.failuresLock);
+        return !rig.failures.empty();
+    }));
+    rig.Feed(2);
+    rig.alarm.StopRecord();
+    ASSERT_TRUE(WaitUntil([&] { return !rig.alarm.m_fFileOpen.load(); }));
+    {
+        std::lock_guard<std::mutex> l(rig.failuresLock);
+        ASSERT_EQ(rig.failures.size(), 1u);
+        EXPECT_NE(rig.failures[0].find("/later/ALARM_MJPEG_"), std::string::npos);
+    }
+    QDir().mkpath(QString::fromStdString(missing));
+    f = missing;
+    ASSERT_TRUE(rig.alarm.StartRecord(f));
+    ASSERT_TRUE(WaitUntil([&] { return rig.alarm.m_Handoff.IsOpen(); }));
+    rig.Feed(1);
+    rig.StopAlarm();
+    const QStringList names = QDir(QString::fromStdString(missing)).entryList({"ALARM_MJPEG_*"}, QDir::Files);
+    ASSERT_EQ(names.size(), 1);
+    const qntcheck::Result r = qntcheck::Check(ReadFile(missing + "/" + names[0].toStdString()));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.records.size(), 6u);
+    EXPECT_EQ(rig.IndexItems().size(), 1u);
+}
+
+TEST(AlarmRecorder, AnAlarmThatEndsBeforeItsFirstFrameLeavesNoFile) {
+    Rig rig;
+    rig.Feed(5);
+    rig.StartAlarm();
+    rig.StopAlarm(); // no frame came in between
+    EXPECT_TRUE(rig.Files("ALARM_MJPEG_").empty());
+    EXPECT_TRUE(rig.IndexItems().empty());
 }
 
 TEST(AlarmRecorder, SessionEndClosesTheRecording) {
@@ -303,6 +357,35 @@ TEST(UserRecorder, ContinuesTheSameFileAfterAReconnection) {
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.records.size(), 5u);
     EXPECT_EQ(FrameOf(r.records[3].payload), 5u);
+}
+
+// Closing the program while the stream is down: the recording waiting for the
+// next login is finished like any other.
+TEST(UserRecorder, StopWhileTheStreamIsDownFinishesTheFile) {
+    Rig rig;
+    std::string f = rig.folder;
+    ASSERT_TRUE(rig.user.StartRecord(f));
+    ASSERT_TRUE(WaitUntil([&] { return rig.user.m_Handoff.IsOpen(); }));
+    rig.Feed(3);
+    rig.Settle();
+    rig.EndSession();
+    rig.user.StopRecord();
+    EXPECT_FALSE(rig.user.m_Writer.IsOpen());
+    EXPECT_FALSE(rig.user.m_fUserRecording.load());
+    auto files = rig.Files("USER_MJPEG_");
+    ASSERT_EQ(files.size(), 1u);
+    const qntcheck::Result r = qntcheck::Check(ReadFile(files[0]));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.records.size(), 3u);
+    EXPECT_EQ(r.headerCount, 3u);
+}
+
+TEST(RecorderEnvironment, AWriteFailureIsToldInTheStringTableText) {
+    testsupport::MessageBoxRecorder boxes;
+    AppRecorderEnvironment()->writeFailed("/rec/ALARM_MJPEG_061221T093005_AB12.qnt");
+    ASSERT_TRUE(platform::HasString(4931));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{platform::LoadStringText(4931) +
+                                                      "\n/rec/ALARM_MJPEG_061221T093005_AB12.qnt"});
 }
 
 TEST(UserRecorder, StartInAMissingFolderFails) {

@@ -116,7 +116,7 @@ BOOL CLumarcDlg::RunInitialisation() {
     const bool dvr = IsModelK87RFamily(model);
 
     // 2. The selected channel by model.
-    BYTE& channel = settings.m_bSelectedChannel;
+    BYTE channel = settings.m_bSelectedChannel;
     if (model == "K87R" && channel > 16)
         channel = 0;
     else if (model == "K85R" && channel > 8)
@@ -127,6 +127,7 @@ BOOL CLumarcDlg::RunInitialisation() {
         channel = 1;
     else if (IsModelK77SFamily(model) || IsModelK40T(model))
         channel = 2;
+    settings.m_bSelectedChannel = channel;
 
     // 3. The feature bits.
     if (dvr && NotOlderThan(fw, "1035")) {

@@ -41,7 +41,7 @@ unsigned CLumarcDlg::UserLevelIndex() const {
 }
 
 BYTE CLumarcDlg::SelectedChannelSetting() const {
-    return g_lpApp ? g_lpApp->CSettingINI.m_bSelectedChannel : 0;
+    return g_lpApp ? g_lpApp->CSettingINI.m_bSelectedChannel.load() : BYTE(0);
 }
 
 void CLumarcDlg::StoreSelectedChannelSetting(BYTE channel) {
@@ -69,7 +69,7 @@ bool CLumarcDlg::TurboOn() const {
 }
 
 int CLumarcDlg::ImageResolutionSetting() const {
-    return g_lpApp ? g_lpApp->CSettingINI.m_iImageResolution : 0;
+    return g_lpApp ? g_lpApp->CSettingINI.m_iImageResolution.load() : 0;
 }
 
 WORD CLumarcDlg::UserLevelValue() const {

@@ -185,7 +185,7 @@ BOOL CSettingRecord::Load(BYTE* lpTurboRepeatStep) {
 
     m_strTriggerWavPath = ReadText(f, sk::kTriggerWavPath, WithSlash(m_strProgramFolder) + "alarm.wav");
 
-    if (m_strRecordPath.empty())
+    if (m_strRecordPath.IsEmpty())
         m_strRecordPath = m_strDesktopPath;
     if (m_strSnapshotPath.empty())
         m_strSnapshotPath = m_strDesktopPath;

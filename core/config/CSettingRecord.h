@@ -1,9 +1,13 @@
 // The settings record: the operator's choices between runs, kept in
 // "Setting.ini" (section "Quennet") in the program folder. Callers change the
 // members directly; Load reads the file once at start-up and Save writes every
-// stored key back (keys and lines it does not know stay as they are).
+// stored key back (keys and lines it does not know stay as they are). The
+// members that worker threads read while the interface may change them are
+// shared values (atomic numbers, texts copied out under a lock).
 #pragma once
 
+#include "core/config/SharedString.h"
+#include "core/config/SharedValue.h"
 #include "platform/WinTypes.h"
 
 #include <array>
@@ -43,12 +47,12 @@ class CSettingRecord {
     std::mutex& ServerLock() const { return m_serverLock.m; }
 
     std::array<const char*, 49> m_strKeyName; // slot 0 the section, 1 to 48 the keys
-    int32_t m_iImageResolution;
+    SharedValue<int32_t> m_iImageResolution; // window and relogin thread
     int32_t m_iBrightness;
     int32_t m_iContrast;
     int32_t m_iSaturation;
     std::string m_strUserPassword; // never written to the file
-    std::string m_strUserName;
+    SharedString m_strUserName; // also read by the recorders and the relogin thread
     std::string m_strServerName;
     WORD m_wWebPort;
     std::string m_szHostName; // the typed host name while m_strServerName holds its address
@@ -64,20 +68,20 @@ class CSettingRecord {
     WORD m_wSearchListHDD;
     BYTE m_bSearchListType;
     WORD m_wSearchListMaxNumber;
-    BYTE m_bSelectedChannel;
+    SharedValue<BYTE> m_bSelectedChannel; // relogin thread, compose thread, window
     WORD m_wLastConnectionMAC1;
     WORD m_wLastConnectionMAC2;
     BYTE m_bRETRAlarmRecord;
-    BYTE m_bAlarmTriggerRecord;
+    SharedValue<BYTE> m_bAlarmTriggerRecord; // read by the stream receiver
     WORD m_wAlarmEnableButton;
-    int32_t m_iAlarmTriggerQuality;
+    SharedValue<int32_t> m_iAlarmTriggerQuality; // window and relogin thread
     int32_t m_iAlarmTriggerResolution;
     int32_t m_iTriggerWavPathLOWORD;
     BYTE m_bTriggerCloseTimeHour;
     BYTE m_bTriggerCloseTimeMin;
     BYTE m_bTriggerCloseTimeDate;
     std::string m_strDesktopPath;
-    std::string m_strRecordPath;
+    SharedString m_strRecordPath; // read by the stream receiver
     std::string m_strSnapshotPath;
     std::string m_strUpgradeFWPath;
     std::string m_strUpgradeDVRFWPath;

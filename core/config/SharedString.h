@@ -9,8 +9,13 @@
 class SharedString {
   public:
     SharedString() = default;
-    SharedString(const SharedString&) = delete;
-    SharedString& operator=(const SharedString&) = delete;
+    SharedString(std::string_view text) : m_text(text) {}
+    SharedString(const SharedString& other) : m_text(other.Get()) {}
+    SharedString& operator=(const SharedString& other) {
+        if (this != &other)
+            Set(other.Get());
+        return *this;
+    }
 
     std::string Get() const {
         std::lock_guard<std::mutex> lock(m_lock);

@@ -13,6 +13,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <vector>
+
 namespace {
 
 [[noreturn]] void Fail(const char* operation, int error) {
@@ -324,19 +327,88 @@ void CBlockingSocket::GetSockName(CSocketAddress& rsa) {
         Fail("GetSockName", IsOpen() ? errno : EBADF);
 }
 
+namespace {
+thread_local const platform::Event* t_resolveStop = nullptr;
+
+// One name lookup handed to the resolver's threads. It stays allocated until
+// the lookup has ended, also when its asker gave up on it.
+struct PendingLookup {
+    std::string name;
+    addrinfo hints{};
+    gaicb request{};
+};
+
+void Free(PendingLookup* lookup) {
+    if (lookup->request.ar_result)
+        ::freeaddrinfo(lookup->request.ar_result);
+    delete lookup;
+}
+
+// Lookups given up while the resolver still worked on them: freed by a later
+// call once they have ended.
+std::mutex g_abandonedLock;
+std::vector<PendingLookup*> g_abandoned;
+
+void SweepAbandoned() {
+    std::lock_guard<std::mutex> lock(g_abandonedLock);
+    std::erase_if(g_abandoned, [](PendingLookup* l) {
+        if (::gai_error(&l->request) == EAI_INPROGRESS)
+            return false;
+        Free(l);
+        return true;
+    });
+}
+
+void ReleaseWhenDone(PendingLookup* lookup) {
+    if (::gai_error(&lookup->request) == EAI_INPROGRESS && ::gai_cancel(&lookup->request) == EAI_NOTCANCELED) {
+        std::lock_guard<std::mutex> lock(g_abandonedLock);
+        g_abandoned.push_back(lookup);
+        return;
+    }
+    Free(lookup);
+}
+} // namespace
+
+void CBlockingSocket::SetResolveStopEvent(const platform::Event* stop) {
+    t_resolveStop = stop;
+}
+
 CSocketAddress CBlockingSocket::GetHostByName(const char* pchName, WORD wPort) {
     if (!pchName || !*pchName)
         Fail("GetHostByName", EINVAL);
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    if (::getaddrinfo(pchName, nullptr, &hints, &list) != 0 || !list)
+    SweepAbandoned();
+    if (t_resolveStop && t_resolveStop->IsSet())
+        Fail("GetHostByName", EINTR); // a thread told to stop starts no lookup
+    auto* lookup = new PendingLookup;
+    lookup->name = pchName;
+    lookup->hints.ai_family = AF_INET;
+    lookup->hints.ai_socktype = SOCK_STREAM;
+    lookup->request.ar_name = lookup->name.c_str();
+    lookup->request.ar_request = &lookup->hints;
+    gaicb* batch[1] = {&lookup->request};
+    if (::getaddrinfo_a(GAI_NOWAIT, batch, 1, nullptr) != 0) {
+        delete lookup;
         Fail("GetHostByName", 0);
+    }
+    // Wait in short steps, looking at the stop event between them.
+    const gaicb* list[1] = {&lookup->request};
+    while (::gai_error(&lookup->request) == EAI_INPROGRESS) {
+        if (t_resolveStop && t_resolveStop->IsSet()) {
+            ReleaseWhenDone(lookup);
+            Fail("GetHostByName", EINTR);
+        }
+        const timespec step{0, 50 * 1000 * 1000};
+        ::gai_suspend(list, 1, &step);
+    }
+    const addrinfo* found = lookup->request.ar_result;
+    if (::gai_error(&lookup->request) != 0 || !found) {
+        ReleaseWhenDone(lookup);
+        Fail("GetHostByName", 0);
+    }
     CSocketAddress sa;
-    sa.sin_addr = reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr;
+    sa.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
     sa.sin_port = htons(wPort);
-    ::freeaddrinfo(list);
+    ReleaseWhenDone(lookup);
     return sa;
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/net/CBlockingSocketException.h"
 #include "core/net/CSocketAddress.h"
+#include "platform/Sync.h"
 #include "platform/WinTypes.h"
 
 #include <atomic>
@@ -71,7 +72,12 @@ class CBlockingSocket {
     bool IsOpen() const { return m_hSocket != INVALID_SOCKET; }
 
     // The first IPv4 address the name resolves to, with the port.
+    // The name is looked up in the resolver's own threads; the call gives up
+    // (and throws) as soon as the calling thread's resolve-stop event is set,
+    // so a thread that is told to stop never sits out a DNS time-out.
     static CSocketAddress GetHostByName(const char* pchName, WORD wPort = 0);
+    // The event that abandons GetHostByName on this thread (null: none).
+    static void SetResolveStopEvent(const platform::Event* stop);
     static std::string GetHostByAddr(const CSocketAddress& rsa);
     // This computer's IPv4 address as "%d.%d.%d.%d" (see the .cpp for the
     // choice); always a dotted text. The buffer form writes at most nSize - 1

@@ -140,22 +140,18 @@ struct App_Struct {
     std::atomic<WORD> w_ImageWidth{0};
     std::atomic<WORD> w_ImageHeight{0};
     std::atomic<BOOL> f_VideoLoss{FALSE};
-    // >>> stream pipeline members
     ImageSlot_Struct m_ImageSlotInfo[1];
     CVideoMode m_VideoMode;
     CMultimediaTimer m_MultimediaTimer;
-    // <<< stream pipeline members
 
     // ---- Live stream and frame header ----
     std::atomic<BOOL> f_VideoStreaming{FALSE};
     std::atomic<BOOL> f_VideoRunning{FALSE};
     std::atomic<DWORD> dw_StatTick{0};
     std::atomic<DWORD> dw_ReceivedBytes{0};
-    // >>> stream receiver members
     RTPH_Struct m_RTPH_Struct;
     SYSTEMTIME st_DeviceTime{};
     std::mutex m_DeviceTimeLock; // guards st_DeviceTime
-    // <<< stream receiver members
 
     // ---- Session and device identity ----
     ThreadHandle h_ReLoginThread;
@@ -174,14 +170,13 @@ struct App_Struct {
     SharedString str_HostName;
     std::atomic<BYTE> b_MultiChannel{0};
 
-    // ---- Member objects of other core parts ----
-    // >>> recorder and alarm members
+    // ---- Recording, alarm sound, trace and settings ----
+    // The alarm sound data, the pre-alarm ring and the three recorders.
     CAlarmWave m_AlarmWave;
     CPreAlarmBuffer m_PreAlarmBuffer;
     CAlarmRecord m_AlarmRecord;
     CUserRecord m_UserRecord;
     CSchRecord m_SchRecord;
-    // <<< recorder and alarm members
     CDebugTrace m_DebugTrace;
     // Its device address, port and typed host name are read and written under
     // CSettingINI.ServerLock() (see SessionGlobals.h).
@@ -229,13 +224,11 @@ struct App_Struct {
     std::shared_ptr<CtrlDevice_Struct[]> lp_CtrlDeviceRecords;
 
     // ---- Main window objects ----
-    // >>> main window members: m_ChannelButtonBar (CChannelButtonBar),
-    // m_ToolButtonSet (CToolButtonSet) and m_CameraZoomToolbar
-    // (CCameraZoomToolbarDialog) are widgets: the main window owns them.
+    // The channel strip, the tool buttons and the camera zoom toolbar are
+    // widgets: the main window owns them.
     CControlDeviceList C_ControlD; // the linked-device list
-    // <<< main window members
 
-    // ---- Neighbouring services ----
+    // ---- Firmware upgrade, settings window and backup ----
     ThreadHandle h_UpgradeFirmwareThread;
     DWORD dw_UpgradeFirmwareThreadID = 0;
     Account_Struct m_AccountList[5];

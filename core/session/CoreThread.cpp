@@ -1,5 +1,7 @@
 #include "core/session/CoreThread.h"
 
+#include "core/net/CBlockingSocket.h"
+
 #include <atomic>
 
 namespace {
@@ -14,7 +16,10 @@ CoreThread::CoreThread(std::string name, Proc proc)
     g_liveCount.fetch_add(1);
     m_thread = std::make_unique<platform::WorkerThread>(m_name, [this, proc = std::move(proc)]() {
         t_current = this;
+        // A name lookup of this thread gives up when it is told to stop.
+        CBlockingSocket::SetResolveStopEvent(m_stop.get());
         DWORD code = proc(*m_stop);
+        CBlockingSocket::SetResolveStopEvent(nullptr);
         m_exitCode.store(code);
         t_current = nullptr;
         g_liveCount.fetch_sub(1);

@@ -84,7 +84,7 @@ DWORD ReLogin_Thread(platform::Event& stop) {
         ClearSessionID();
         BYTE reply[kLoginReplySize] = {};
         CCGIRequest login(CGI_LOGIN);
-        login.AddParameter("Username", app->CSettingINI.m_strUserName);
+        login.AddParameter("Username", app->CSettingINI.m_strUserName.Get());
         login.AddParameter("Password", app->CSettingINI.m_strUserPassword);
         if (!login.IsValid()) {
             // Credentials that cannot go on the wire: tell the operator, keep retrying

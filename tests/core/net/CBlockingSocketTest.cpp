@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <cerrno>
 #include <netinet/tcp.h>
 #include <string>
 #include <thread>
@@ -342,4 +343,26 @@ TEST(BlockingSocket, ResolverAndLocalAddress) {
     EXPECT_EQ(empty.GetIPAddress(), 0u);
     EXPECT_EQ(empty.GetPort(), 0);
     EXPECT_EQ(empty.sin_family, AF_INET);
+}
+
+// A thread told to stop gives up a name lookup at once, whatever the name
+// server does (a closing program never waits for a DNS time-out), and the
+// thread's next lookups work as before.
+TEST(BlockingSocket, ANameLookupIsGivenUpWhenTheThreadIsToldToStop) {
+    std::thread worker([] {
+        platform::Event stop(true, true);
+        CBlockingSocket::SetResolveStopEvent(&stop);
+        int error = -1;
+        try {
+            CBlockingSocket::GetHostByName("quennet-lookup-given-up.invalid", 80);
+        } catch (const CBlockingSocketException& e) {
+            EXPECT_EQ(e.m_strMessage, "GetHostByName");
+            error = e.m_nError;
+        }
+        EXPECT_EQ(error, EINTR); // given up, not answered
+        stop.Reset();
+        EXPECT_EQ(CBlockingSocket::GetHostByName("localhost", 8080).GetIPAddress() >> 24, 127u);
+        CBlockingSocket::SetResolveStopEvent(nullptr);
+    });
+    worker.join();
 }

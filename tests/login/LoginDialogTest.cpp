@@ -145,7 +145,9 @@ TEST(LoginDialog, AnEmptyUserOrPasswordSendsNothing) {
     EXPECT_EQ(env.Messages(), std::vector<std::string>(3, "Username or password is not correct"));
 }
 
-TEST(LoginDialog, PortFieldKeepsDigitsUpTo9999WithTheCaretAtTheEnd) {
+// The field runs the port filter (its cases: PortField in LoginRulesTest) on
+// every key, and the caret stays at the end of what is left.
+TEST(LoginDialog, PortFieldIsFilteredAsItIsTypedWithTheCaretAtTheEnd) {
     LoginEnvironment env;
     auto w = OpenWindow(80);
     QLineEdit* port = w->Edit(IDC_LOGIN_PORT);
@@ -156,8 +158,6 @@ TEST(LoginDialog, PortFieldKeepsDigitsUpTo9999WithTheCaretAtTheEnd) {
     EXPECT_EQ(port->text(), "9999");
     EXPECT_EQ(w->PortValue(), 9999);
     EXPECT_EQ(port->cursorPosition(), 4);
-    port->setText("0");
-    EXPECT_EQ(port->text(), "0");
 }
 
 TEST(LoginDialog, EnterInAnyFieldLogsInAndEscCancels) {

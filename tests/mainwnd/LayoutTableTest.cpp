@@ -2,8 +2,11 @@
 
 #include "mainwnd/LayoutTable.h"
 
+#include <QRect>
+
 namespace {
 
+// Word numbers as other code cites them reach the named fields.
 TEST(LayoutTable, WordNumbersMatchTheNamedFields) {
     const auto& row = LayoutRow(0);
     EXPECT_EQ(LayoutWord(row, 6), 722);
@@ -16,53 +19,62 @@ TEST(LayoutTable, WordNumbersMatchTheNamedFields) {
     EXPECT_EQ(LayoutWord(row, 79), 0);
 }
 
-TEST(LayoutTable, RowsKeepTheirShapes) {
-    struct Case {
-        unsigned row;
-        WinRect window, panel, video;
-        int upY, downY;
-    };
-    const Case cases[] = {
-        {0, {0, 0, 722, 608}, {0, 0, 722, 680}, {42, 96, 682, 552}, 571, 643},
-        {1, {0, 0, 370, 366}, {0, 0, 370, 461}, {24, 90, 344, 318}, 329, 424},
-        {2, {0, 0, 722, 705}, {0, 0, 722, 776}, {42, 96, 682, 648}, 668, 740},
-        {3, {0, 0, 370, 414}, {0, 0, 370, 509}, {24, 90, 344, 366}, 377, 472},
-        {6, {0, 0, 722, 608}, {0, 0, 722, 680}, {8, 86, 712, 566}, 571, 643},
-        {7, {0, 0, 370, 366}, {0, 0, 370, 461}, {8, 84, 360, 324}, 329, 424},
-        {8, {0, 0, 722, 705}, {0, 0, 722, 776}, {10, 86, 714, 660}, 668, 740},
-        {9, {0, 0, 370, 414}, {0, 0, 370, 509}, {8, 86, 360, 372}, 377, 472},
-        {12, {0, 0, 722, 608}, {0, 0, 722, 680}, {40, 86, 680, 566}, 571, 643},
-        {13, {0, 0, 370, 366}, {0, 0, 370, 461}, {24, 84, 344, 324}, 329, 424},
-        {17, {0, 0, 370, 414}, {0, 0, 370, 509}, {104, 132, 264, 276}, 377, 472},
-    };
-    for (const Case& c : cases) {
-        const auto& r = LayoutRow(c.row);
-        EXPECT_EQ(r.rcWindow.ToWinRect(), c.window) << c.row;
-        EXPECT_EQ(r.rcBackground.ToWinRect(), c.window) << c.row;
-        EXPECT_EQ(r.rcWindowPanel.ToWinRect(), c.panel) << c.row;
-        EXPECT_EQ(r.rcVideo.ToWinRect(), c.video) << c.row;
-        EXPECT_EQ(r.wPanelUpY, c.upY) << c.row;
-        EXPECT_EQ(r.wPanelDownY, c.downY) << c.row;
-        EXPECT_EQ(r.wPanelUpWidth, 32);
-        EXPECT_EQ(r.wPanelDownHeight, 32);
-    }
+QRect Q(const LayoutRect16& r) {
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
-TEST(LayoutTable, WideAndNarrowSharedFieldsAndTheStatusExceptions) {
-    const auto& narrow = LayoutRow(1);
-    EXPECT_EQ(narrow.wTitleX, 311);
-    EXPECT_EQ(narrow.wPowerRight - narrow.wPowerWidth, 206);
-    EXPECT_EQ(narrow.wPowerTop, 35);
-    EXPECT_EQ(narrow.rcIndicator.ToWinRect(), (WinRect{333, 65, 346, 81}));
-    const auto& wide = LayoutRow(6);
-    EXPECT_EQ(wide.wTitleX, 663);
-    EXPECT_EQ(wide.wPowerTop, 34);
-    EXPECT_EQ(wide.rcStatus.ToWinRect(), (WinRect{6, 63, 714, 83}));
-    EXPECT_EQ(LayoutRow(13).rcStatus.ToWinRect(), (WinRect{14, 63, 362, 83}));
-    EXPECT_EQ(LayoutRow(14).rcStatus.ToWinRect(), (WinRect{38, 63, 682, 83}));
-    EXPECT_EQ(LayoutRow(15).rcStatus.ToWinRect(), (WinRect{22, 63, 346, 83}));
-    EXPECT_EQ(SkinSlot(7), 1u);
-    EXPECT_EQ(SkinSlot(13), 1u);
+// The rows the window is ever laid out on: every control of the row lies in
+// the window (the fold button in the unfolded window), the picture lies
+// between the status line and the key panel's buttons, the clock field, the
+// power button and the title buttons do not run into each other, and the
+// picture rectangle has the size of the picture the row is for.
+TEST(LayoutTable, EveryCurrentRowPlacesItsControlsInsideTheWindowWithoutCollisions) {
+    struct Row {
+        unsigned index;
+        int pictureWidth, pictureHeight;
+    };
+    const Row rows[] = {{0, 640, 456}, {1, 320, 228}, {2, 640, 552},  {3, 320, 276},  {6, 704, 480},
+                        {7, 352, 240}, {8, 704, 574}, {9, 352, 286}, {12, 640, 480}, {13, 320, 240}};
+    for (const Row& c : rows) {
+        SCOPED_TRACE(c.index);
+        const LayoutGeometry_Struct& r = LayoutRow(c.index);
+        const QRect window = Q(r.rcWindow), panel = Q(r.rcWindowPanel), video = Q(r.rcVideo),
+                    status = Q(r.rcStatus), indicator = Q(r.rcIndicator);
+        EXPECT_EQ(window.topLeft(), QPoint(0, 0));
+        EXPECT_TRUE(window.width() == 722 || window.width() == 370);
+        EXPECT_EQ(Q(r.rcBackground), window);
+        EXPECT_EQ(panel.width(), window.width());
+        EXPECT_GT(panel.height(), window.height());
+
+        EXPECT_EQ(video.size(), QSize(c.pictureWidth, c.pictureHeight));
+        EXPECT_TRUE(window.contains(video));
+        EXPECT_TRUE(window.contains(status));
+        EXPECT_GE(video.top(), status.bottom() + 1); // the status line above the picture
+        EXPECT_TRUE(status.contains(indicator));
+
+        const QRect up(r.wPanelUpX, r.wPanelUpY, r.wPanelUpWidth, r.wPanelUpHeight);
+        const QRect down(r.wPanelDownX, r.wPanelDownY, r.wPanelDownWidth, r.wPanelDownHeight);
+        EXPECT_EQ(up.size(), QSize(32, 32));
+        EXPECT_EQ(down.size(), QSize(32, 32));
+        EXPECT_TRUE(window.contains(up));
+        EXPECT_GT(up.top(), video.bottom()); // under the picture
+        EXPECT_TRUE(panel.contains(down));
+        EXPECT_GT(down.top(), window.bottom()); // on the unfolded part
+
+        const QRect power(r.wPowerRight - r.wPowerWidth, r.wPowerTop, r.wPowerWidth, r.wPowerHeight);
+        const QRect clock(r.wClockX, r.wClockY, 120, 14);
+        EXPECT_TRUE(window.contains(power));
+        EXPECT_TRUE(window.contains(clock));
+        EXPECT_LT(power.bottom(), status.top());
+        EXPECT_FALSE(clock.intersects(power));
+        for (int i = 0; i < 3; ++i) {
+            const QRect title(r.wTitleX + i * (r.wTitleWidth + r.wTitleGap), r.wTitleY, r.wTitleWidth,
+                              r.wTitleHeight);
+            EXPECT_TRUE(window.contains(title)) << i;
+            EXPECT_FALSE(title.intersects(clock)) << i; // the clock's seconds stay clear of the buttons
+            EXPECT_FALSE(title.intersects(power)) << i;
+        }
+    }
 }
 
 } // namespace

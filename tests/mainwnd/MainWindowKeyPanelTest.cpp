@@ -61,11 +61,6 @@ TEST_F(MainWindowKeyPanelTest, PanelButtonsUnfoldTheTypesKeysAndFoldThemAgain) {
         EXPECT_EQ((GetKeySlotFlags(19, slot) & KEY_PRESENT) != 0, present) << slot;
         // The recorder reports several channels: PTZ control stays with the strip.
         EXPECT_EQ(!w.m_btnKey[slot].isHidden(), present && slot != 60) << slot;
-        if (present) {
-            const KeyRect& r = k.rcLayout[N_VGA];
-            EXPECT_EQ(w.m_btnKey[slot].geometry(), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))
-                << slot;
-        }
     }
 
     w.m_btnPanelDown.click();

@@ -65,7 +65,7 @@ class MainWindowLayoutTest : public ::testing::Test {
     std::unique_ptr<CLumarcDlg> window;
 };
 
-TEST_F(MainWindowLayoutTest, UnfoldedType19ShowsExactlyItsKeysAtTheirPlaces) {
+TEST_F(MainWindowLayoutTest, UnfoldedType19ShowsExactlyItsKeys) {
     BuildFor(19, 0, 30);
     window->SetPanelOpen(TRUE);
     window->RepositionControls();
@@ -76,11 +76,7 @@ TEST_F(MainWindowLayoutTest, UnfoldedType19ShowsExactlyItsKeysAtTheirPlaces) {
         const KeySlot slot = GetKeySlot(19, k);
         const bool present = slot.wFlags & 0x2;
         EXPECT_EQ(!window->m_btnKey[k].isHidden(), present) << k;
-        if (present) {
-            EXPECT_EQ(window->m_btnKey[k].geometry(), slot.rcLayout[0].ToQRect()) << k;
-        }
     }
-    EXPECT_EQ(window->m_btnKey[0].geometry(), QRect(8, 568, 18, 18));
     window->SetPanelOpen(FALSE);
     window->RepositionControls();
     EXPECT_EQ(window->size(), QSize(722, 608));

@@ -1,5 +1,4 @@
 #include "core/config/CSettingRecord.h"
-#include "core/config/SettingKeys.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "support/TempProgramFolder.h"
@@ -131,8 +130,48 @@ TEST_F(SettingRecordTest, MissingFileLoadsDefaultsAndSaveWritesEveryKeyInOrder) 
 
     r.m_strUserPassword = "never-on-disk";
     ASSERT_TRUE(r.Save(&turbo));
-    const std::vector<std::string> expected(settingkeys::kKeyNameTable.begin() + 1,
-                                            settingkeys::kKeyNameTable.begin() + 42);
+    // The order a new file gets, as the format has it.
+    const std::vector<std::string> expected = {"brightness",
+                                               "contrast",
+                                               "saturation",
+                                               "Image Resolution",
+                                               "Username",
+                                               "Server Name",
+                                               "ServerPort",
+                                               "Sub Port Number",
+                                               "Zoom Ratio",
+                                               "Frame Rate",
+                                               "Target Bit Rate",
+                                               "Peak Bit Rate",
+                                               "Control Bit Rate Type",
+                                               "Resolution Type",
+                                               "Image Quility",
+                                               "Selected Channel",
+                                               "Dynamic Download Option",
+                                               "Write CD Option",
+                                               "Write CD Close Option",
+                                               "Last Connection MAC1",
+                                               "Last Connection MAC2",
+                                               "Alarm Trigger Record",
+                                               "RETR Alarm Record",
+                                               "Alarm Enable Button",
+                                               "Turbo repeat step",
+                                               "Alarm Trigger Quality",
+                                               "Alarm Trigger Resolution",
+                                               "Trigger Wav Path LOWORD",
+                                               "Trigger Close Time Hour",
+                                               "Trigger Close Time Min",
+                                               "Trigger Close Time date",
+                                               "Alarm auto switch video",
+                                               "Search List HDD",
+                                               "Search List Type",
+                                               "Search List Max Number",
+                                               "Record Path",
+                                               "Snapshot Path",
+                                               "Upgrade FW Path",
+                                               "Upgrade DVR FW Path",
+                                               "Trigger Wav Path",
+                                               "Network File Directory"};
     EXPECT_EQ(FileKeys(), expected);
     EXPECT_EQ(ReadSettings().find("never-on-disk"), std::string::npos);
     EXPECT_EQ(ReadSettings().rfind("[Quennet]\r\nbrightness=0\r\ncontrast=96\r\n", 0), 0u);

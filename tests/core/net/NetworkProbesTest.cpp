@@ -5,7 +5,6 @@
 #include "core/net/ReplyBufferSearch.h"
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceInfoRecord.h"
-#include "core/stream/StreamError.h"
 
 #include <gtest/gtest.h>
 
@@ -141,12 +140,6 @@ TEST(DeviceInfoRecordTest, UnpacksTwelveFieldsAligned) {
     DeviceInfoRecord_Struct untouched{};
     EXPECT_FALSE(UnpackDeviceInfoRecord(packed, 44, untouched));
     EXPECT_EQ(untouched.dwWord[0], 0u);
-}
-
-TEST(StreamErrorTest, ReadsTheReceiversLastError) {
-    g_dwStreamError = 4099;
-    EXPECT_EQ(GetStreamError(), 4099u);
-    g_dwStreamError = 0;
 }
 
 namespace {

@@ -88,7 +88,14 @@ TEST_F(PlayerRequestTest, AMissingPlayerOrAnOverlongPathShowsTheMessage) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    std::lock_guard<std::mutex> lock(boxLock);
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Execuate player is failed", "Execuate player is failed"}));
+    {
+        std::lock_guard<std::mutex> lock(boxLock);
+        EXPECT_EQ(boxes, (std::vector<std::string>{"Execuate player is failed", "Execuate player is failed"}));
+    }
     EXPECT_FALSE(folder.Exists(std::string(kPlayerProgramName) + ".args"));
+    // The channel goes on after a failed start: the next request is taken and
+    // the player starts.
+    ASSERT_TRUE(SendKernelMessage(Execute_Player_Message, path));
+    ASSERT_TRUE(WaitForFile(std::string(kPlayerProgramName) + ".args"));
+    EXPECT_EQ(folder.Read(std::string(kPlayerProgramName) + ".args"), std::string(path) + "\nCONVERT=0\n");
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 TEST(Helpers, ModelPredicatesMatchExactTags) {
@@ -200,12 +203,25 @@ TEST(Helpers, ElapsedTimerMeasuresFromTheFirstRestartOfAPeriod) {
     EXPECT_FALSE(ElapsedSecondsReached(4));
 }
 
-TEST(Helpers, MMXTestAnswers) {
-#if defined(__x86_64__)
-    EXPECT_TRUE(IsMMXSupported()); // every x86-64 processor has MMX
-#else
-    (void)IsMMXSupported();
-#endif
+// The answer is the one the kernel gives for this processor: "mmx" among the
+// flags of /proc/cpuinfo (a processor without MMX, such as an ARM one, lists
+// no such flag and must be answered FALSE).
+TEST(Helpers, MMXTestAgreesWithTheProcessorsFlags) {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    if (!cpuinfo)
+        GTEST_SKIP() << "no /proc/cpuinfo";
+    std::string line;
+    bool listed = false, sawFlags = false;
+    while (!sawFlags && std::getline(cpuinfo, line)) {
+        if (line.rfind("flags", 0) != 0 && line.rfind("Features", 0) != 0)
+            continue;
+        sawFlags = true;
+        std::istringstream words(line.substr(line.find(':') + 1));
+        for (std::string w; words >> w;)
+            listed = listed || w == "mmx";
+    }
+    ASSERT_TRUE(sawFlags);
+    EXPECT_EQ(IsMMXSupported() != FALSE, listed);
 }
 
 namespace {

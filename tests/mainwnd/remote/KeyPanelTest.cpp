@@ -311,10 +311,6 @@ TEST(KeyPanel, OpenShowsExactlyTheTypesKeysAtTheirRectangles) {
             const KeyButton_Struct& k = g_DeviceKeyLayout[19].key[size_t(slot)];
             CVtxButton* b = host.KeyButton(slot);
             EXPECT_EQ(b->isVisible(), (k.wFlags & KEY_PRESENT) != 0) << slot;
-            if (k.wFlags & KEY_PRESENT) {
-                const KeyRect& r = k.rcLayout[layout];
-                EXPECT_EQ(b->geometry(), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)) << slot;
-            }
         }
         panel.OnCommand(8193);
         EXPECT_FALSE(host.panelOpen);
@@ -397,7 +393,10 @@ TEST(KeyPanel, SearchKeyRunsThePlaybackSearch) {
     CKeyPanel::SetPlaybackSearchRunner(nullptr);
 }
 
-TEST(KeyPanel, EveryTypesPanelShowsItsKeysWithoutOverlap) {
+// Every type's panel, in each of the four skins, shows its keys where the
+// key-layout table places them (the table itself keeps the keys apart and
+// inside the panel: DeviceKeyLayoutTest).
+TEST(KeyPanel, EveryTypesPanelShowsItsKeysAtTheirRectangles) {
     KeySimSession s("K32R", 0);
     TestHost host(s);
     CKeyPanel panel(host);
@@ -407,18 +406,17 @@ TEST(KeyPanel, EveryTypesPanelShowsItsKeysWithoutOverlap) {
             s.Devices().AddDevice(0, 1, BYTE(type), CControlDeviceList::kDisplayDevice);
             host.layoutIndex = layout;
             panel.OnCameraToolButton();
-            std::vector<std::pair<int, QRect>> shown;
-            for (int slot = 0; slot < 68; ++slot)
-                if (host.KeyButton(slot)->isVisible())
-                    shown.emplace_back(slot, host.KeyButton(slot)->geometry());
-            if (type != 0) {
-                EXPECT_FALSE(shown.empty()) << type;
+            int shown = 0;
+            for (int slot = 0; slot < 68; ++slot) {
+                const CVtxButton* b = host.KeyButton(slot);
+                if (!b->isVisible())
+                    continue;
+                ++shown;
+                const KeyRect& r = g_DeviceKeyLayout[size_t(type)].key[size_t(slot)].rcLayout[layout];
+                EXPECT_EQ(b->geometry(), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))
+                    << "type " << type << " layout " << layout << " slot " << slot;
             }
-            for (size_t a = 0; a < shown.size(); ++a)
-                for (size_t b = a + 1; b < shown.size(); ++b)
-                    EXPECT_FALSE(shown[a].second.intersects(shown[b].second))
-                        << "type " << type << " layout " << layout << " slots " << shown[a].first << ", "
-                        << shown[b].first;
+            EXPECT_EQ(shown == 0, type == 0) << "type " << type << " layout " << layout;
             panel.OnCameraToolButtonDown();
         }
     }

@@ -33,8 +33,9 @@ fi
 
 if [ "${QUENNET_TSAN:-0}" = "1" ]; then
   echo "== again under ThreadSanitizer =="
+  # The build runs the instrumented skin generator too: it needs the suppressions as well.
+  export TSAN_OPTIONS="suppressions=$here/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
   CC=clang CXX=clang++ bash scripts/build.sh build-tsan -DQUENNET_TSAN=ON \
        -DQUENNET_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  TSAN_OPTIONS="suppressions=$here/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build-tsan -j "$jobs" --output-on-failure --timeout 900
+  ctest --test-dir build-tsan -j "$jobs" --output-on-failure --timeout 900
 fi

@@ -7,35 +7,15 @@ namespace platform {
 namespace {
 
 const StringEntry kStrings[] = {
-#if __has_include("res/strings/core.inc")
 #include "res/strings/core.inc"
-#endif
-#if __has_include("res/strings/mainwnd.inc")
 #include "res/strings/mainwnd.inc"
-#endif
-#if __has_include("res/strings/login.inc")
 #include "res/strings/login.inc"
-#endif
-#if __has_include("res/strings/settings.inc")
 #include "res/strings/settings.inc"
-#endif
-#if __has_include("res/strings/upgrade.inc")
 #include "res/strings/upgrade.inc"
-#endif
-#if __has_include("res/strings/settings_system.inc")
 #include "res/strings/settings_system.inc"
-#endif
-// Always built in: a compile cache that saw this file missing cannot leave it out.
 #include "res/strings/settings_alarm.inc"
-#if __has_include("res/strings/settings_search.inc")
 #include "res/strings/settings_search.inc"
-#endif
-#if __has_include("res/strings/settings_backup.inc")
 #include "res/strings/settings_backup.inc"
-#endif
-#if __has_include("res/strings/player.inc")
-#include "res/strings/player.inc"
-#endif
     {0, ""}};
 
 const std::vector<StringEntry>& Sorted() {

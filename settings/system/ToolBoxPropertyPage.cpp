@@ -6,6 +6,7 @@
 #include "core/config/TextHelpers.h"
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
+#include "platform/MessageBox.h"
 #include "settings/pages/PageControls.h"
 #include "settings/search/ServerLogDialog.h"
 #include "settings/sheet/ProgressMailbox.h"
@@ -182,8 +183,13 @@ bool ToolBoxPropertyPage::event(QEvent* e) {
         EndFetch();
         break;
     case SERVERLOG_EMPTY:
+        // The button would otherwise just turn back with nothing to show.
+        EndFetch();
+        platform::ShowMessageId(19105); // "The device's event log is empty."
+        break;
     case SERVERLOG_FAILED:
         EndFetch();
+        platform::ShowMessageId(4065); // "Send command to device is failed !!"
         break;
     default:
         break;

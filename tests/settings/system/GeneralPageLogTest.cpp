@@ -96,6 +96,40 @@ TEST_F(GeneralPageLogTest, ASecondPressCancelsAHangingReading) {
     EXPECT_FALSE(Page().IsFetching());
 }
 
+TEST_F(GeneralPageLogTest, AnEmptyOrFailedReadingSaysSo) {
+    struct Case {
+        const char* name;
+        bool emptyLog;
+        const char* fault;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty log", true, nullptr, "The device's event log is empty."},
+        {"refused count", false, "/Getlog.cgi:status=500@1", "Send command to device is failed !!"},
+        {"refused page", false, "/Getlog.cgi:status=500@2", "Send command to device is failed !!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("K87R");
+        ASSERT_TRUE(Show(&Page()));
+        if (c.emptyLog)
+            device->State().Log().SetEntries({});
+        if (c.fault) {
+            const auto fault = sim::ParseFaultSpec(c.fault);
+            ASSERT_TRUE(fault);
+            device->SetFaults({*fault});
+        }
+        const size_t before = boxes.Texts().size();
+        LogButton()->click();
+        ASSERT_TRUE(WaitUntil([&] { return !Page().IsFetching(); }));
+        EXPECT_EQ(LogButton()->text(), "Server Log");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_EQ(boxes.Texts().size(), before + 1);
+        EXPECT_EQ(boxes.Texts().back(), c.message);
+        Reopen();
+    }
+}
+
 TEST_F(GeneralPageLogTest, WhichModelsShowTheButtonTheTitleAndTheNames) {
     struct Case {
         const char* model;

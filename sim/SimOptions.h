@@ -77,6 +77,9 @@ struct SimOptions {
     // (bytes a second; 0 as fast as the connection takes it).
     uint32_t backupLimitBytes = 3u << 20;
     uint32_t backupBytesPerSecond = 0;
+    // Called (on the backup stream's thread) with the data bytes sent so far
+    // after each block; a test may hold the stream there.
+    std::function<void(uint64_t)> backupBlockSent;
     std::vector<StreamEvent> events;
     std::vector<FaultSpec> faults;
     // Event log entries; a DVR's disk numbers, the disks among them left

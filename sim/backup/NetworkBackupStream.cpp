@@ -131,6 +131,8 @@ NetworkBackupResult ServeNetworkBackup(int fd, const HttpRequest& request, const
         ok = SendBlock(fd, kTypeData, pending.data(), n, n, stop);
         pending.erase(pending.begin(), pending.begin() + n);
         result.dataBytes += n;
+        if (options.backupBlockSent)
+            options.backupBlockSent(result.dataBytes);
         if (dropAfter > 0 && result.dataBytes >= dropAfter) {
             ok = false; // the connection drops mid-stream
             break;

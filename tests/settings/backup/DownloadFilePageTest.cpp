@@ -9,12 +9,14 @@
 #include "core/player/RuntimeFolder.h"
 #include "player/CPlayerChannelServer.h"
 #include "settings/MySystemDialog.h"
+#include "settings/backup/BackupProgress.h"
 #include "settings/backup/CNetworkBackupDialog.h"
 #include "settings/backup/NetBackupProtocol.h"
 #include "settings/backup/PlayerHandOff.h"
 #include "settings/disc/CCDWriter.h"
 #include "settings/disc/CWriteCDSettingDialog.h"
 #include "settings/search/PickedEvent.h"
+#include "settings/sheet/ProgressMailbox.h"
 #include "widgets/CDlgGetPath.h"
 
 #include <QCheckBox>
@@ -27,6 +29,9 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <atomic>
 
 #include <filesystem>
 #include <signal.h>
@@ -99,8 +104,6 @@ class NetworkBackupPage : public backuptest::BackupFixture {
         QString status;
         ModalDriver driver([&](QWidget* w) {
             if (auto* d = qobject_cast<CNetworkBackupDialog*>(w)) {
-                if (m_dialog->m_fBarShown.load() && m_dialog->m_iBarTotal.load() == 100)
-                    m_barPosition = std::max(m_barPosition, int(m_dialog->m_iBarPosition.load()));
                 if (!d->StatusText().isEmpty() && d->CancelButton()->text() == "Exit") {
                     status = d->StatusText();
                     m_playShown = d->PlayButton()->isVisible();
@@ -114,10 +117,21 @@ class NetworkBackupPage : public backuptest::BackupFixture {
         return status;
     }
 
+    // The device holds the span after each block, while asked, until the
+    // download dialog has the player's answer: the player is attached before
+    // the download ends, however slowly the window's thread runs.
+    void HoldUntilThePlayerAnswers(sim::SimOptions& o) {
+        m_holdForPlayer = true;
+        o.backupBlockSent = [this](uint64_t) {
+            if (m_holdForPlayer.load())
+                backuptest::WaitFor([] { return g_lpApp->f_PlayerAcknowledged.load(); });
+        };
+    }
+
     std::string m_folder;
+    std::atomic<bool> m_holdForPlayer{false};
     std::unique_ptr<MySystemDialog> m_dialog;
     std::function<void(QWidget*)> m_onOtherModal;
-    int m_barPosition = -1;
     bool m_playShown = false;
 };
 
@@ -269,11 +283,22 @@ TEST_F(NetworkBackupPage, StartDownloadsIntoTheNextFreeFileWithTheBarShowingProg
     m_home.Write("backup/CH01_0001.dvr", "earlier");
     DownloadFilePage& page = Open(m_folder);
     Type(page, DownloadFilePage::IDC_SIZE, "1");
+    // Each position the window takes is read back once its bar holds it.
+    std::atomic<int> barPosition{-1};
+    const BackupProgressSender previous = SetBackupProgressSender([&](int command, int value) {
+        const BOOL taken = SendProgressCommand(command, value);
+        if (!taken || command != PROGRESS_POSITION || value <= 0)
+            return;
+        backuptest::WaitFor([&] { return m_dialog->m_iBarPosition.load() == value; }, 5000);
+        if (m_dialog->m_fBarShown.load() && m_dialog->m_iBarTotal.load() == 100)
+            barPosition = std::max(barPosition.load(), int(m_dialog->m_iBarPosition.load()));
+    });
     EXPECT_EQ(StartAndWait(page), "Download process is finished");
+    SetBackupProgressSender(previous);
     EXPECT_TRUE(m_playShown);
     EXPECT_EQ(ReadFile(m_folder + "/CH01_0001.dvr"), "earlier");
     EXPECT_TRUE(ReadFile(m_folder + "/CH01_0002.dvr") == ExpectedSpan(0, kStart, 600 * 1024));
-    EXPECT_GT(m_barPosition, 0); // the settings window's own bar showed the download
+    EXPECT_GT(barPosition.load(), 0); // the settings window's own bar showed the download
     EXPECT_FALSE(m_dialog->m_fBarShown.load());
     EXPECT_EQ(page.LastDownloadPath(), m_folder + "/CH01_0002.dvr");
     EXPECT_EQ(page.FilePath(), m_folder + "/CH01_0003.dvr");
@@ -348,7 +373,8 @@ TEST_F(NetworkBackupPage, CopyToCDWritesEachFinishedFileAsANewSessionOfTheDisc) 
 TEST_F(NetworkBackupPage, ARunningPlayerGetsTheNewFileOnlyWithDynamicDownload) {
     sim::SimOptions o;
     o.backupLimitBytes = 100 * 1024;
-    o.backupBytesPerSecond = 200 * 1024; // half a second: the player answers long before the end
+    o.backupBytesPerSecond = 200 * 1024;
+    HoldUntilThePlayerAnswers(o);
     StartDevice(o);
     CPlayerChannelServer player; // this process plays the player
     ASSERT_TRUE(player.Listen());
@@ -366,6 +392,7 @@ TEST_F(NetworkBackupPage, ARunningPlayerGetsTheNewFileOnlyWithDynamicDownload) {
     EXPECT_EQ(g_lpApp->h_PlayerWindow.load(), uintptr_t(::getpid()));
 
     // Dynamic Download off: the player is forgotten and told nothing.
+    m_holdForPlayer = false;
     Ctl<QCheckBox>(&page, DownloadFilePage::IDC_DYNAMIC_DOWNLOAD)->click();
     EXPECT_EQ(StartAndWait(page), "Download process is finished");
     EXPECT_TRUE(m_playShown);
@@ -378,7 +405,8 @@ TEST_F(NetworkBackupPage, ARunningPlayerGetsTheNewFileOnlyWithDynamicDownload) {
 TEST_F(NetworkBackupPage, DynamicDownloadStartsThePlayerOnTheGrowingFile) {
     sim::SimOptions o;
     o.backupLimitBytes = 800 * 1024;
-    o.backupBytesPerSecond = 400 * 1024; // two seconds: the player is there long before the end
+    o.backupBytesPerSecond = 400 * 1024;
+    HoldUntilThePlayerAnswers(o);
     StartDevice(o);
     const char* bin = std::getenv("QUENNET_BIN");
     std::filesystem::copy_file(std::string(bin ? bin : QUENNET_BIN_DIR) + "/Replayon",

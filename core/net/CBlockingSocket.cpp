@@ -327,6 +327,17 @@ void CBlockingSocket::GetSockName(CSocketAddress& rsa) {
         Fail("GetSockName", IsOpen() ? errno : EBADF);
 }
 
+#if defined(__SANITIZE_THREAD__)
+#define QUENNET_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUENNET_UNDER_TSAN 1
+#endif
+#endif
+#ifndef QUENNET_UNDER_TSAN
+#define QUENNET_UNDER_TSAN 0
+#endif
+
 namespace {
 thread_local const platform::Event* t_resolveStop = nullptr;
 
@@ -379,6 +390,21 @@ CSocketAddress CBlockingSocket::GetHostByName(const char* pchName, WORD wPort) {
     SweepAbandoned();
     if (t_resolveStop && t_resolveStop->IsSet())
         Fail("GetHostByName", EINTR); // a thread told to stop starts no lookup
+#if QUENNET_UNDER_TSAN
+    // ThreadSanitizer cannot follow the resolver's own threads (they are
+    // started inside the C library, unseen by it): a plain lookup there.
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* plain = nullptr;
+    if (::getaddrinfo(pchName, nullptr, &hints, &plain) != 0 || !plain)
+        Fail("GetHostByName", 0);
+    CSocketAddress resolved;
+    resolved.sin_addr = reinterpret_cast<const sockaddr_in*>(plain->ai_addr)->sin_addr;
+    resolved.sin_port = htons(wPort);
+    ::freeaddrinfo(plain);
+    return resolved;
+#endif
     auto* lookup = new PendingLookup;
     lookup->name = pchName;
     lookup->hints.ai_family = AF_INET;

@@ -20,7 +20,7 @@ BOOL CVideoFrameDrawer::DrawVideoFrame(App_Struct& app, VideoFrameHost& host) {
     const std::string productId = app.str_ProductID.Get();
 
     FrameComposeInput in;
-    in.picture = {app.lp_ShowPicture.load(), int(app.w_ImageWidth.load()), int(app.w_ImageHeight.load())};
+    in.picture = {app.lp_ShowPicture.load(), int(app.w_ShowWidth.load()), int(app.w_ShowHeight.load())};
     in.cameraModel = IsModelK40T(productId) != 0;
     in.workBuffer = app.lp_DrawWorkBuffer.get();
     in.workBufferBytes = in.workBuffer ? kPictureBufferSize : 0;

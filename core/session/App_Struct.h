@@ -112,7 +112,7 @@ struct App_Struct {
     // ---- Picture buffers and hand-off ----
     std::unique_ptr<BYTE[]> lp_SocketBuffer;     // kSocketBufferSize
     std::unique_ptr<BYTE[]> lp_ComposeBuffer;    // kPictureBufferSize
-    std::unique_ptr<BYTE[]> lp_ImageBuffer;      // kPictureBufferSize
+    std::unique_ptr<BYTE[]> lp_ImageBuffer;      // kPictureBufferSize x kImageSlotCount
     std::unique_ptr<BYTE[]> lp_FullScreenBuffer; // allocated by the main window
     DWORD dw_FullScreenBufferSize = 0;
     std::unique_ptr<BYTE[]> lp_DrawWorkBuffer; // kPictureBufferSize
@@ -140,7 +140,11 @@ struct App_Struct {
     std::atomic<WORD> w_ImageWidth{0};
     std::atomic<WORD> w_ImageHeight{0};
     std::atomic<BOOL> f_VideoLoss{FALSE};
-    ImageSlot_Struct m_ImageSlotInfo[1];
+    // The picture being drawn: its size (w_ImageWidth and w_ImageHeight are
+    // the newest decoded picture's, which may already be the next one).
+    std::atomic<WORD> w_ShowWidth{0};
+    std::atomic<WORD> w_ShowHeight{0};
+    ImageSlot_Struct m_ImageSlotInfo[kImageSlotCount];
     CVideoMode m_VideoMode;
     CMultimediaTimer m_MultimediaTimer;
 

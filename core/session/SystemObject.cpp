@@ -47,7 +47,7 @@ BOOL AllocateSystemBuffer() {
         return FALSE;
     if (!(app->lp_ComposeBuffer = Allocate(kPictureBufferSize)))
         return FALSE;
-    if (!(app->lp_ImageBuffer = Allocate(kPictureBufferSize)))
+    if (!(app->lp_ImageBuffer = Allocate(size_t(kPictureBufferSize) * kImageSlotCount)))
         return FALSE;
     if (!(app->lp_FrameHeaderSlots = Allocate(size_t(kFrameHeaderSlotSize) * kSocketSlotCount)))
         return FALSE;
@@ -58,7 +58,7 @@ BOOL AllocateSystemBuffer() {
     if (!(app->lp_GrabBuffer = Allocate(kPictureBufferSize)))
         return FALSE;
     app->w_SocketBufferCount = kSocketSlotCount;
-    app->w_ImageBufferCount = 1;
+    app->w_ImageBufferCount = kImageSlotCount;
     app->w_SocketBufferWriteIndex = 0;
     app->w_SocketBufferReadIndex = 0;
     app->w_QuiloMp4DecodeIndex = 0;

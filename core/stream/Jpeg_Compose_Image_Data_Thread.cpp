@@ -1,5 +1,7 @@
-// The compose thread: decodes each received JPEG into the picture slot, tells
-// the video-mode mapper its size, selects its channel and feeds the recorders.
+// The compose thread: decodes each received JPEG into the next picture slot,
+// tells the video-mode mapper its size, selects its channel and feeds the
+// recorders. With two slots it decodes a picture while the one before it is
+// drawn.
 #include "core/record/FeedRecordFrame.h"
 #include "core/session/App_Struct.h"
 #include "core/stream/JpegFrame.h"
@@ -63,10 +65,12 @@ DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop) {
 
         if (WaitForObjects({end, imageFree, Ref(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0 + 1)
             return 0;
-        BYTE* picture = app->lp_ImageBuffer.get();
+        // The slots are filled in turn; the one after the last picture handed
+        // on is free, since the show thread gives them back in the same turn.
+        const WORD slot = WORD(app->w_QuiloMp4DecodeIndex.load() % kImageSlotCount);
+        BYTE* picture = app->lp_ImageBuffer.get() + size_t(slot) * kPictureBufferSize;
         bool decoded;
         if (!videoLoss) {
-            app->f_VideoLoss = FALSE;
             WORD w = app->w_ImageWidth.load(), h = app->w_ImageHeight.load();
             decoded = DecodeJpegFrame(compose, length, picture, &w, &h, kPictureBufferSize) != FALSE;
             if (decoded) {
@@ -74,7 +78,6 @@ DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop) {
                 app->w_ImageHeight = h;
             }
         } else {
-            app->f_VideoLoss = TRUE;
             const WORD w = header.bResolution == 0 ? 640 : 320;
             const WORD h = app->b_VideoMode.load() == 0 ? 228 : 276;
             app->w_ImageWidth = w;
@@ -87,16 +90,18 @@ DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop) {
             hooks.selectChannel(header.bCurrentChannel);
 
         if (decoded) {
-            const WORD show = app->w_ImageBufferShowIndex.load();
-            app->m_ImageSlotInfo[0].dwFrameInterval = interval;
-            app->w_ImageBufferShowIndex = WORD((show + 1) % 1);
+            ImageSlot_Struct& info = app->m_ImageSlotInfo[slot];
+            info.dwFrameInterval = interval;
+            info.wWidth = app->w_ImageWidth.load();
+            info.wHeight = app->w_ImageHeight.load();
+            info.fVideoLoss = videoLoss ? TRUE : FALSE;
+            app->w_QuiloMp4DecodeIndex = WORD((slot + 1) % kImageSlotCount);
             imageReady->Release();
             // The recorders take the JPEG from the compose slot, not the
             // picture: they are fed while the picture is being shown.
             FeedRecordFrame(compose, length, header.dwTimeStamp, 0, 0, 0, videoLoss ? TRUE : FALSE);
         } else {
-            imageFree->Release();
+            imageFree->Release(); // the slot stays the next one to fill
         }
-        app->w_QuiloMp4DecodeIndex = WORD((app->w_QuiloMp4DecodeIndex.load() + 1) % 1);
     }
 }

@@ -1,5 +1,6 @@
 // The show thread: hands each decoded picture to the drawing (kernel request
-// 2) and gives the picture slot back when the drawing has finished.
+// 2), slot after slot in the order they were filled, and gives the slot back
+// when the drawing has finished.
 #include "core/session/App_Struct.h"
 #include "core/session/KernelChannel.h"
 #include "core/stream/StreamThreads.h"
@@ -36,13 +37,19 @@ DWORD Jpeg_Show_Image_Data_Thread(platform::Event& stop) {
                 return 0;
             held = true;
         }
+        const WORD slot = WORD(app->w_ImageBufferShowIndex.load() % kImageSlotCount);
+        const ImageSlot_Struct& info = app->m_ImageSlotInfo[slot];
         app->dw_ShownFrames.fetch_add(1);
-        app->lp_ShowPicture = app->lp_ImageBuffer.get();
+        app->w_ShowWidth = info.wWidth;
+        app->w_ShowHeight = info.wHeight;
+        app->f_VideoLoss = info.fVideoLoss;
+        app->lp_ShowPicture = app->lp_ImageBuffer.get() + size_t(slot) * kPictureBufferSize;
         held = false;
         if (!SendKernelMessage(Show_Image_Message, nullptr))
             return 0;
         if (WaitForObjects({end, finished, Ref(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0 + 1)
             return 0;
+        app->w_ImageBufferShowIndex = WORD((slot + 1) % kImageSlotCount);
         imageFree->Release();
     }
 }

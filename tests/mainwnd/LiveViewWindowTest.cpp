@@ -63,8 +63,8 @@ class LiveViewWindowTest : public ::testing::Test {
     // A picture of w x h in the show buffer, drawn as the kernel thread does.
     void Draw(int w, int h) {
         FillQuadrants(app->lp_ImageBuffer.get(), w, h);
-        app->w_ImageWidth = WORD(w);
-        app->w_ImageHeight = WORD(h);
+        app->w_ShowWidth = WORD(w);
+        app->w_ShowHeight = WORD(h);
         app->lp_ShowPicture = app->lp_ImageBuffer.get();
         app->f_VideoRunning = TRUE;
         std::thread kernel([this] { dlg.DrawVideoFrame(); });

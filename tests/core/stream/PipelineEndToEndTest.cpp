@@ -16,6 +16,7 @@
 #include "core/stream/StreamThreads.h"
 #include "sim/DeviceSimulator.h"
 #include "sim/ModelProfile.h"
+#include "sim/TestPicture.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ class CheckingMainWindow : public FakeMainWindow {
   public:
     void DrawVideoFrame() override {
         const BYTE* picture = g_lpApp->lp_ShowPicture.load();
-        const WORD w = g_lpApp->w_ImageWidth.load(), h = g_lpApp->w_ImageHeight.load();
+        const WORD w = g_lpApp->w_ShowWidth.load(), h = g_lpApp->w_ShowHeight.load();
         {
             std::lock_guard<std::mutex> lock(m);
             sizes.emplace_back(w, h);
@@ -87,6 +88,18 @@ class CheckingMainWindow : public FakeMainWindow {
                 ++redTopLeft;
             if (top[0] == 0 && top[1] == 0 && top[2] == 0 && g_lpApp->f_VideoLoss.load())
                 ++blackVideoLoss;
+            if (holdMs > 0) {
+                // The natural picture's frame marker, read when the drawing
+                // starts and again when it ends: the slot must not change
+                // under the drawing while the next picture is decoded.
+                const int row = h - 1 - sim::kFrameMarkerSize / 2, column = sim::kFrameMarkerSize / 2;
+                auto mark = [&] { return (picture[(size_t(row) * w + column) * 3 + 1] / 16) % 16; };
+                const int first = mark();
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                marks.push_back(first);
+                if (mark() != first)
+                    ++changedWhileDrawn;
+            }
             if (wantSnapshot && snapshotPath.empty()) {
                 std::string folder = snapshotFolder;
                 SaveSnapshotFile(folder, picture, w, h, TRUE, &snapshotPath);
@@ -99,6 +112,9 @@ class CheckingMainWindow : public FakeMainWindow {
     std::vector<std::pair<WORD, WORD>> sizes;
     int redTopLeft = 0;
     int blackVideoLoss = 0;
+    int holdMs = 0;         // draw this slowly, noting the frame markers
+    std::vector<int> marks; // natural pictures: frame number modulo 16 of each picture drawn
+    int changedWhileDrawn = 0;
     bool wantSnapshot = false;
     std::string snapshotFolder, snapshotPath;
     std::pair<WORD, WORD> snapshotSize;
@@ -107,10 +123,12 @@ class CheckingMainWindow : public FakeMainWindow {
 class PipelineEndToEnd : public ::testing::Test {
   protected:
     void Start(const std::string& model, bool newHeader, std::vector<sim::StreamEvent> events = {},
-               std::vector<sim::FaultSpec> faults = {}, int fps = 60, bool startStream = true) {
+               std::vector<sim::FaultSpec> faults = {}, int fps = 60, bool startStream = true,
+               bool natural = false) {
         sim::SimOptions o;
         o.model = model;
         o.fps = fps;
+        o.naturalPictures = natural;
         o.events = std::move(events);
         o.faults = std::move(faults);
         o.stallSeconds = 30;
@@ -202,6 +220,20 @@ INSTANTIATE_TEST_SUITE_P(BothFormats, PipelineHeaderFormats, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "NewHeader" : "OldHeader";
                          });
+
+TEST_F(PipelineEndToEnd, PicturesAreDrawnInArrivalOrderWhileTheNextIsDecoded) {
+    // The drawing is slower than the stream: the compose thread fills the
+    // other slot while each picture is drawn, and waits for it to come back.
+    main.holdMs = 25;
+    Start("K87R", false, {}, {}, 60, true, true);
+    ASSERT_TRUE(WaitDraws(40));
+    std::lock_guard<std::mutex> lock(main.m);
+    ASSERT_GE(main.marks.size(), 40u);
+    // Every frame is drawn (the stream waits for a free slot), one after the other.
+    for (size_t i = 1; i < main.marks.size(); ++i)
+        ASSERT_EQ(main.marks[i], (main.marks[i - 1] + 1) % 16) << "picture " << i;
+    EXPECT_EQ(main.changedWhileDrawn, 0);
+}
 
 TEST_F(PipelineEndToEnd, JunkApp0AndOversizedFramesAreSurvived) {
     Start("K87R", false, {},

@@ -502,6 +502,11 @@ struct RunFigures {
 // Goals 1 and 2 for one size against its simulator.
 void MeasureLiveView(int i, uint16_t port, const SentTimes* sent, double seconds, RunFigures& f) {
     const Case& c = kCases[i];
+    // Each session's stream counts its frames from 0: forget the last run's.
+    for (int k = 0; k < kRing; ++k) {
+        const_cast<SentTimes*>(sent)->ns[k] = 0;
+        const_cast<SentTimes*>(sent)->frame[k] = 0;
+    }
     if (!LogIn(port, c)) {
         std::fprintf(stderr, "%s: no login\n", c.shown);
         return;

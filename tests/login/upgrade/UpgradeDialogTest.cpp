@@ -151,6 +151,9 @@ TEST(UpgradeDialog, UploadsEndToEndByTheProtocolOfModelAndFirmware) {
             EXPECT_EQ(parts[i].checksum, Checksum(expected[i].data)) << label << " #" << i;
             EXPECT_EQ(parts[i].reboot, expected[i].reboot) << label << " #" << i;
         }
+        // The device reboots after its last answer is written, so the client can
+        // finish before the reboot is counted.
+        EXPECT_TRUE(WaitFor([&] { return f.Sim().State().RebootCount() == 1; })) << label;
         EXPECT_EQ(f.Sim().State().RebootCount(), 1) << label;
     }
 }

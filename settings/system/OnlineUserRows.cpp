@@ -4,25 +4,18 @@
 #include <cstring>
 
 #include "platform/StringTable.h"
+#include "settings/system/AccountCodes.h"
 
 namespace {
 
 constexpr size_t kEntrySize = 24;
 constexpr int kEntries = 5;
 
+// An unknown level shows nothing here, where the account list shows it as the lowest.
 std::string LevelText(int level) {
-    switch (level) {
-    case 0:
-        return platform::LoadStringText(3013);
-    case 10:
-        return platform::LoadStringText(3012);
-    case 20:
-        return platform::LoadStringText(8332);
-    case 30:
-        return platform::LoadStringText(3011);
-    default:
+    if (level != 0 && level != 10 && level != 20 && level != 30)
         return {};
-    }
+    return LevelListText(level);
 }
 
 std::string ResolutionText(int code, OnlineModelKind kind, bool pal) {

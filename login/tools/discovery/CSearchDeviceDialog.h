@@ -73,6 +73,8 @@ class CSearchDeviceDialog : public QDialog {
 
     void AddDevice(const SEARCH_PACKET& packet);
     const DEVICE_NODE* FindDevice(int key) const;
+    const DEVICE_NODE* ChangeableDevice() const;
+    void FillDetailFields(NetworkRequestFields& fields) const;
     int DeviceCount() const { return int(m_nodes.size()); }
     int SelectedKey() const { return m_iSelectedKey; }
     bool Searching() const { return m_fSearching; }

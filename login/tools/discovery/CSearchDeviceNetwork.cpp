@@ -98,6 +98,31 @@ bool CSearchDeviceDialog::ExchangeNetworkRequest(BYTE command, const NetworkRequ
     return false;
 }
 
+// The selected device, when its network settings may be changed; otherwise
+// the reason is shown and the answer is null.
+const DEVICE_NODE* CSearchDeviceDialog::ChangeableDevice() const {
+    const DEVICE_NODE* node = FindDevice(m_iSelectedKey);
+    if (!node) {
+        platform::ShowMessageId(4035);
+        return nullptr;
+    }
+    if (!CanChangeNetwork(node->bDeviceType)) {
+        platform::ShowMessageId(4036);
+        return nullptr;
+    }
+    return node;
+}
+
+// The request's address fields from the detail fields as last read.
+void CSearchDeviceDialog::FillDetailFields(NetworkRequestFields& fields) const {
+    fields.mac = m_strMAC.toStdString();
+    fields.address = m_strIPAddress.toStdString();
+    fields.netMask = m_strNetMask.toStdString();
+    fields.gateway = m_strGateway.toStdString();
+    fields.dnsServer = m_strDNSServer.toStdString();
+    fields.webPort = WORD(m_dwWebPort);
+}
+
 void CSearchDeviceDialog::OnApply() {
     if (m_iSelectedKey < 0) {
         platform::ShowMessageId(4044);
@@ -105,15 +130,9 @@ void CSearchDeviceDialog::OnApply() {
     }
     if (!UpdateData(true))
         return;
-    const DEVICE_NODE* node = FindDevice(m_iSelectedKey);
-    if (!node) {
-        platform::ShowMessageId(4035);
+    const DEVICE_NODE* node = ChangeableDevice();
+    if (!node)
         return;
-    }
-    if (!CanChangeNetwork(node->bDeviceType)) {
-        platform::ShowMessageId(4036);
-        return;
-    }
     NetworkRequestFields fields;
     if (!AskAuthority(fields.userName, fields.password))
         return;
@@ -135,12 +154,7 @@ void CSearchDeviceDialog::OnApply() {
         return;
     }
     m_fChosen = TRUE;
-    fields.mac = m_strMAC.toStdString();
-    fields.address = m_strIPAddress.toStdString();
-    fields.netMask = m_strNetMask.toStdString();
-    fields.gateway = m_strGateway.toStdString();
-    fields.dnsServer = m_strDNSServer.toStdString();
-    fields.webPort = WORD(m_dwWebPort);
+    FillDetailFields(fields);
     ExchangeNetworkRequest(SEARCH_COMMAND_SET_IP, fields, GetDiscoverySettings().setIpWaitMs);
 }
 
@@ -149,26 +163,15 @@ void CSearchDeviceDialog::OnResetDefault() {
         platform::ShowMessageId(4044);
         return;
     }
-    const DEVICE_NODE* node = FindDevice(m_iSelectedKey);
-    if (!node) {
-        platform::ShowMessageId(4035);
+    const DEVICE_NODE* node = ChangeableDevice();
+    if (!node)
         return;
-    }
-    if (!CanChangeNetwork(node->bDeviceType)) {
-        platform::ShowMessageId(4036);
-        return;
-    }
     NetworkRequestFields fields;
     if (!AskAuthority(fields.userName, fields.password))
         return;
     m_fChosen = TRUE;
     // The values last read from the detail fields (at the selection or at
     // the last APPLY).
-    fields.mac = m_strMAC.toStdString();
-    fields.address = m_strIPAddress.toStdString();
-    fields.netMask = m_strNetMask.toStdString();
-    fields.gateway = m_strGateway.toStdString();
-    fields.dnsServer = m_strDNSServer.toStdString();
-    fields.webPort = WORD(m_dwWebPort);
+    FillDetailFields(fields);
     ExchangeNetworkRequest(SEARCH_COMMAND_RESET, fields, GetDiscoverySettings().resetWaitMs);
 }

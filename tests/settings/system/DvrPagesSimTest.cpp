@@ -3,6 +3,7 @@
 // device, an account change holds at the next login, and the pages of the
 // servers are absent.
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -48,6 +49,12 @@ TEST_F(DvrPagesTest, PagesOpenWithTheDevicesValuesAndTheServersPagesAreAbsent) {
     EXPECT_EQ(online->topLevelItem(0)->text(0), "admin");
     EXPECT_EQ(online->topLevelItem(0)->text(2), "SUPERVISOR");
     EXPECT_EQ(online->topLevelItem(0)->text(5), "DVR");
+    // Every cell and title shows whole: its column holds its text and margins.
+    const QFontMetrics metrics(online->font());
+    for (int c = 0; c < online->columnCount(); ++c) {
+        for (const QString& text : {online->topLevelItem(0)->text(c), online->headerItem()->text(c)})
+            EXPECT_GE(online->columnWidth(c), metrics.horizontalAdvance(text) + 6) << text.toStdString();
+    }
     ASSERT_TRUE(Show(&dialog->m_DevicePage));
     EXPECT_EQ(Ctl<QTreeWidget>(&dialog->m_DevicePage, 1404)->topLevelItemCount(), 16);
     ASSERT_TRUE(Show(&dialog->m_CameraPage));

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -225,6 +226,23 @@ BOOL CTreePropSheet::OnInitDialog() {
         resize(baseWidth, baseHeight);
         return TRUE;
     }
+    // The tree is filled first: it is made wide enough to show every page's
+    // name whole, indented as it stands.
+    m_pTreeCtrl = NewTreeControl();
+    if (!m_pTreeCtrl)
+        throw std::bad_alloc();
+    m_pTreeCtrl->setParent(this);
+    m_pTreeCtrl->setObjectName("PageTree");
+    m_pTreeCtrl->setProperty("controlId", kTreeControlId);
+    m_pTreeCtrl->setHeaderHidden(true);
+    m_pTreeCtrl->setRootIsDecorated(true);
+    RebuildPageTree();
+    const QAbstractItemView* view = m_pTreeCtrl;
+    const int treeNeeds =
+        view->sizeHintForColumn(0) + 2 * m_pTreeCtrl->frameWidth() +
+        m_pTreeCtrl->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pTreeCtrl) + 5;
+    m_iTreeWidth = std::max(m_iTreeWidth, treeNeeds);
+
     // The sheet grows by the tree's width to the right and 80 pixels at the bottom.
     const int width = baseWidth + m_iTreeWidth;
     const int height = baseHeight + 80;
@@ -249,14 +267,6 @@ BOOL CTreePropSheet::OnInitDialog() {
     m_rcProgressBar = WinRect{tree.right + 15, frame.bottom + 15, width - 15, frame.bottom + 40}.ToQRect();
     m_rcTitleBand = WinRect{tree.left + 2, tree.bottom + 10, tree.right - 2, height - 40}.ToQRect();
 
-    m_pTreeCtrl = NewTreeControl();
-    if (!m_pTreeCtrl)
-        throw std::bad_alloc();
-    m_pTreeCtrl->setParent(this);
-    m_pTreeCtrl->setObjectName("PageTree");
-    m_pTreeCtrl->setProperty("controlId", kTreeControlId);
-    m_pTreeCtrl->setHeaderHidden(true);
-    m_pTreeCtrl->setRootIsDecorated(true);
     m_pTreeCtrl->setGeometry(tree.ToQRect());
     m_pTreeCtrl->setFocusPolicy(Qt::StrongFocus);
     m_pTreeCtrl->show();
@@ -270,7 +280,6 @@ BOOL CTreePropSheet::OnInitDialog() {
     auto* previous2 = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
     connect(previous2, &QShortcut::activated, this, [this] { StepToPreviousPage(); });
 
-    RebuildPageTree();
     const int first =
         m_iSelectPage < UINT(GetPageCount()) ? int(m_iSelectPage) : (GetPageCount() > 0 ? 0 : -1);
     if (first >= 0 && ActivatePage(first))

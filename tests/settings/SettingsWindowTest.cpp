@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,15 @@ TEST_F(SettingsWindowTest, EachModelGetsItsPagesAndTree) {
     for (const Case& c : cases) {
         MySystemDialog& d = Open(c.product, c.dvrDevice);
         EXPECT_EQ(Tree(d), c.tree) << c.product;
+        // Every page's name shows whole in the tree, indented as it stands.
+        QTreeWidget* tree = d.GetTreeControl();
+        const QFontMetrics metrics(tree->font());
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            const QRect cell = tree->visualItemRect(*it);
+            EXPECT_GE(cell.width(), metrics.horizontalAdvance((*it)->text(0)) + 6)
+                << (*it)->text(0).toStdString();
+            EXPECT_LE(cell.right(), tree->viewport()->width()) << (*it)->text(0).toStdString();
+        }
         EXPECT_EQ(d.GetActivePage(), &d.m_NetworkPage) << c.product;
         ASSERT_NE(d.m_btnApply, nullptr);
         EXPECT_EQ(d.m_btnReboot != nullptr, c.reboot) << c.product;

@@ -133,7 +133,7 @@ MotionGridGeometry CDetectionEditDialog::Grid() const {
 
 bool CDetectionEditDialog::PictureReady() const {
     std::lock_guard<std::mutex> lock(m_pictureLock);
-    return m_fPictureReady;
+    return m_fPictureReady && m_wPictureHeight > 0; // and its size taken
 }
 
 QSize CDetectionEditDialog::GrabbedSize() const {
@@ -148,27 +148,43 @@ bool CDetectionEditDialog::GrabRunning() const {
 void CDetectionEditDialog::OnSetup() {
     if (!m_btnSetup->isEnabled() || !g_lpApp)
         return;
-    const float s = Scale();
     setFixedSize(width(), height() + m_wDisplayHeight + 20);
     m_btnSetup->setEnabled(false);
     // Arm the grab: a fresh grab-done semaphore while the request is clear.
     g_lpApp->f_GrabRequest = FALSE;
     CreateSemaphoreHandle(g_lpApp->h_GrabDoneSem, 0, 1);
     g_lpApp->f_GrabRequest = TRUE;
-    // Wide pictures come field-doubled from the drawing and are halved here.
-    const WORD w = g_lpApp->w_ImageWidth, h = g_lpApp->w_ImageHeight;
-    m_wPictureWidth = w > 320 ? 320 : w;
-    m_wPictureHeight = h;
-    m_wPictureX = WORD(std::max(0, (width() - m_wPictureWidth) / 2));
-    m_wPictureY = WORD(60 * s);
-    const int bx = m_wPictureX + m_wPictureWidth * 65 / 64;
-    const int bw = int(65 * s), bh = int(60 * s);
-    m_btnSelectAll->setGeometry(bx, m_wPictureY + m_wPictureHeight / 8, bw, bh);
-    m_btnClearAll->setGeometry(bx, m_wPictureY + 5 * m_wPictureHeight / 8, bw, bh);
+    // The picture's size is the grabbed picture's own (the last decoded
+    // picture may already be another one): until the first grab arrives the
+    // buttons stand beside the display area.
+    PlacePicture(m_wDisplayWidth, m_wDisplayHeight);
     m_btnSelectAll->show();
     m_btnClearAll->show();
     update();
     m_hStartEvent.Set();
+}
+
+void CDetectionEditDialog::PlacePicture(int w, int h) {
+    const float s = Scale();
+    m_wPictureX = WORD(std::max(0, (width() - w) / 2));
+    m_wPictureY = WORD(60 * s);
+    const int bx = m_wPictureX + w * 65 / 64;
+    const int bw = int(65 * s), bh = int(60 * s);
+    m_btnSelectAll->setGeometry(bx, m_wPictureY + h / 8, bw, bh);
+    m_btnClearAll->setGeometry(bx, m_wPictureY + 5 * h / 8, bw, bh);
+}
+
+void CDetectionEditDialog::TakeGrabbedSize() {
+    // Wide pictures come field-doubled from the drawing and were halved by
+    // the grab thread; the grid follows the size of the picture it covers.
+    const QSize grabbed = GrabbedSize();
+    const WORD w = WORD(std::min(grabbed.width(), 320)), h = WORD(grabbed.height());
+    if (w != m_wPictureWidth || h != m_wPictureHeight) {
+        m_wPictureWidth = w;
+        m_wPictureHeight = h;
+        PlacePicture(w, h);
+    }
+    update();
 }
 
 void CDetectionEditDialog::StopGrab() {
@@ -210,13 +226,13 @@ void CDetectionEditDialog::GrabThread(platform::Event& stop) {
         {
             std::lock_guard<std::mutex> lock(m_pictureLock);
             std::memcpy(m_lpPicture.get(), app->lp_GrabBuffer.get(), bytes);
-            HalveGrabbedPicture(m_lpPicture.get(), w, h, app->w_ImageHeight);
+            HalveGrabbedPicture(m_lpPicture.get(), w, h);
             m_iGrabbedWidth = w;
             m_iGrabbedHeight = h;
             m_fPictureReady = true;
         }
         QMetaObject::invokeMethod(
-            this, [this] { update(); }, Qt::QueuedConnection);
+            this, [this] { TakeGrabbedSize(); }, Qt::QueuedConnection);
     }
 }
 

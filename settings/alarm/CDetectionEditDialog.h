@@ -80,6 +80,8 @@ class CDetectionEditDialog : public QDialog {
     void TakeControls();
     void GrabThread(platform::Event& stop);
     void SetMarked(const MotionArea& marked);
+    void PlacePicture(int w, int h);
+    void TakeGrabbedSize(); // interface thread, after each grab
 
     bool m_fPictureReady = false; // guarded by m_pictureLock
     WORD m_wPictureWidth = 0, m_wPictureHeight = 0;

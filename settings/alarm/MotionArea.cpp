@@ -105,11 +105,11 @@ void DrawMotionGrid(BgrPicture p, const MotionArea& area, const MotionArea& mark
     }
 }
 
-void HalveGrabbedPicture(BYTE* data, int& width, int& height, int decodedHeight) {
+void HalveGrabbedPicture(BYTE* data, int& width, int& height) {
     if (!data || width <= 0 || height <= 0)
         return;
     const int sx = width > 320 ? 2 : 1;
-    const int sy = decodedHeight > 0 && height >= 2 * decodedHeight ? 2 : 1;
+    const int sy = width >= 640 && height >= 2 ? 2 : 1;
     if (sx == 1 && sy == 1)
         return;
     const int w = width / sx, h = height / sy;

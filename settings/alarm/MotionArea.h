@@ -63,7 +63,7 @@ struct BgrPicture {
 void DrawMotionGrid(BgrPicture picture, const MotionArea& area, const MotionArea& marked);
 
 // Halves a grabbed picture in place, keeping every other pixel of every other
-// row: horizontally when it is wider than 320 pixels, vertically when its
-// height is at least twice decodedHeight (the drawing doubled the fields).
+// row: horizontally when it is wider than 320 pixels, vertically when it is
+// 640 pixels wide or more (the drawing doubles the fields of such pictures).
 // The rows stay packed (stride = width x 3). Width and height are updated.
-void HalveGrabbedPicture(BYTE* data, int& width, int& height, int decodedHeight);
+void HalveGrabbedPicture(BYTE* data, int& width, int& height);

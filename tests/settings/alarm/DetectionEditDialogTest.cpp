@@ -135,6 +135,31 @@ TEST_F(DetectionEditDialogTest, NarrowStreamIsNotHalvedAndTallerRowsOnPal) {
     EXPECT_EQ(dlg.Grid().rowHeight, 23);
 }
 
+TEST_F(DetectionEditDialogTest, PictureTakesTheGrabsSizeNotTheLastDecodedOnes) {
+    // The live view may already have decoded the next picture (another size,
+    // after a channel switch) when the grab of the drawn one arrives.
+    struct Case {
+        int imageWidth, imageHeight, grabWidth, grabHeight;
+        QSize picture;
+    } cases[] = {
+        {320, 240, 640, 456, QSize(320, 228)}, // a doubled field is halved both ways
+        {640, 228, 320, 240, QSize(320, 240)}, // a narrow picture stays as it is
+        {640, 228, 352, 240, QSize(176, 240)}, // narrower than 640: never doubled
+    };
+    for (const Case& c : cases) {
+        app->w_ImageWidth = WORD(c.imageWidth);
+        app->w_ImageHeight = WORD(c.imageHeight);
+        CDetectionEditDialog dlg;
+        StartGrid(dlg, c.grabWidth, c.grabHeight);
+        EXPECT_EQ(dlg.GrabbedSize(), c.picture) << c.grabWidth << "x" << c.grabHeight;
+        EXPECT_EQ(dlg.PictureSize(), c.picture) << c.grabWidth << "x" << c.grabHeight;
+        // The grid covers the picture's rows: its last row takes clicks.
+        Click(dlg, Centre(dlg, 11, 0));
+        EXPECT_TRUE(IsCellSet(dlg.m_byArea, 16 * 11)) << c.grabWidth << "x" << c.grabHeight;
+        drawing.reset();
+    }
+}
+
 TEST_F(DetectionEditDialogTest, ClicksFlipTheirCellsBits) {
     CDetectionEditDialog dlg;
     StartGrid(dlg);

@@ -102,18 +102,18 @@ TEST(MotionArea, GrabbedPicturesAreHalvedOnlyWhereTheDrawingDoubled) {
         for (int x = 0; x < 640; ++x)
             buf[size_t(y * 640 + x) * 3] = BYTE((x + 3 * y) & 0xFF);
     int w = 640, h = 456;
-    HalveGrabbedPicture(buf.data(), w, h, 228);
+    HalveGrabbedPicture(buf.data(), w, h);
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 228);
     EXPECT_EQ(buf[size_t(10 * 320 + 7) * 3], BYTE((14 + 3 * 20) & 0xFF)); // (7,10) came from (14,20)
     // 320 x 240 is left as it is.
     int w2 = 320, h2 = 240;
-    HalveGrabbedPicture(buf.data(), w2, h2, 240);
+    HalveGrabbedPicture(buf.data(), w2, h2);
     EXPECT_EQ(w2, 320);
     EXPECT_EQ(h2, 240);
     // 352 x 240 (not doubled): only the width is halved.
     int w3 = 352, h3 = 240;
-    HalveGrabbedPicture(buf.data(), w3, h3, 240);
+    HalveGrabbedPicture(buf.data(), w3, h3);
     EXPECT_EQ(w3, 176);
     EXPECT_EQ(h3, 240);
 }

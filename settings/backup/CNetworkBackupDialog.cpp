@@ -149,8 +149,20 @@ bool CNetworkBackupDialog::event(QEvent* e) {
         }
     } else if (message == int(WM_POSTPLAYERABORT) && g_lpApp) {
         g_lpApp->f_PlayerStopped = TRUE;
+        ShowPlay(); // a player that stops no longer shows the file
     }
     return true;
+}
+
+void CNetworkBackupDialog::ShowPlay() {
+    if (!m_finishedShown)
+        return;
+    // Hidden only while a player shows the whole file: one that was told of
+    // every byte and of the end, and has not stopped since. A player that
+    // answered after the end was told neither and shows nothing.
+    const bool follows =
+        m_download && m_download->PlayerHasWholeFile() && g_lpApp && !g_lpApp->f_PlayerStopped.load();
+    m_play->setVisible(!follows);
 }
 
 void CNetworkBackupDialog::OnStatus(int status, int value) {
@@ -178,9 +190,8 @@ void CNetworkBackupDialog::OnStatus(int status, int value) {
         m_writingDisc = false;
         m_statusText = "Download process is finished";
         m_play->setEnabled(true);
-        const bool follows =
-            g_lpApp && g_lpApp->f_PlayerAcknowledged.load() && !g_lpApp->f_PlayerStopped.load();
-        m_play->setVisible(!follows);
+        m_finishedShown = true;
+        ShowPlay();
         break;
     }
     case NBK_STATUS_BUSY:

@@ -63,6 +63,7 @@ class CNetworkBackupDialog : public QDialog {
     void OnInitDialog();
     void OnStatus(int status, int value);
     void ListenToPlayer();
+    void ShowPlay(); // PLAY after the end, as the player stands
 
     Params m_params;
     QString m_statusText;
@@ -71,6 +72,7 @@ class CNetworkBackupDialog : public QDialog {
     platform::WindowHandle m_hWnd = 0;
     bool m_initialised = false;
     bool m_writingDisc = false;
+    bool m_finishedShown = false;
     std::unique_ptr<NetworkBackupDownload> m_download;
     CPlayerChannel m_player;
     platform::Event m_listenerStop{true, false};

@@ -252,9 +252,15 @@ void NetworkBackupDownload::Run() {
         Progress(4);
         return;
     }
-    if (received > notified && PlayerFollows() && m_hooks.player)
-        m_hooks.player(WM_POSTPLAYERNEWDATA, 0, received - notified);
-    TellPlayerEnd(0);
+    // Whether the player follows is read once: a player that answers from now
+    // on was told neither the rest nor the end.
+    const bool follows = PlayerFollows() && m_hooks.player;
+    if (follows) {
+        if (received > notified)
+            m_hooks.player(WM_POSTPLAYERNEWDATA, 0, received - notified);
+        m_hooks.player(WM_POSTPLAYEREND, 0, 0);
+    }
+    m_playerHasWholeFile = follows;
     m_finished = true;
     Progress(4);
     if (m_job.copyToCD && m_hooks.burn) {

@@ -73,6 +73,8 @@ class NetworkBackupDownload {
     bool IsRunning() const;
     bool IsFinished() const { return m_finished.load(); }
     uint64_t Received() const { return m_received.load(); }
+    // The player was told of every byte and of the end: it shows the file.
+    bool PlayerHasWholeFile() const { return m_playerHasWholeFile.load(); }
 
   private:
     void Run();
@@ -92,4 +94,5 @@ class NetworkBackupDownload {
     std::unique_ptr<platform::WorkerThread> m_thread;
     std::atomic<bool> m_finished{false};
     std::atomic<uint64_t> m_received{0};
+    std::atomic<bool> m_playerHasWholeFile{false};
 };

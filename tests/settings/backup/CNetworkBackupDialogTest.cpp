@@ -1,5 +1,6 @@
 #include "settings/backup/CNetworkBackupDialog.h"
 #include "BackupTestSupport.h"
+#include "core/player/PlayerProtocol.h"
 #include "core/player/RuntimeFolder.h"
 #include "player/CPlayerChannelServer.h"
 #include "settings/backup/BackupProgress.h"
@@ -119,4 +120,30 @@ TEST_F(BackupDialog, APlayerThatAcknowledgesFollowsTheDownload) {
     EXPECT_EQ(ended[0][0].toUInt(), 0u);
     EXPECT_GT(data.count(), 0);
     EXPECT_EQ(noticed, ReadFile(m_params.path).size());
+
+    // The player stops after the end: it no longer shows the file.
+    platform::PostMessage(d.Handle(), int(WM_POSTPLAYERABORT), 0, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.PlayButton()->isVisible(); }, 5000));
+    EXPECT_TRUE(d.PlayButton()->isEnabled());
+}
+
+TEST_F(BackupDialog, APlayerThatAnswersAfterTheEndLeavesPlayOffered) {
+    sim::SimOptions o;
+    o.backupLimitBytes = 200 * 1024;
+    StartDevice(o);
+    // A player is known but its answer comes only once the thread has told
+    // the end (here: when the bar is hidden, just before the last status).
+    g_lpApp->h_PlayerWindow = uintptr_t(::getpid());
+    CNetworkBackupDialog d(nullptr, m_params);
+    const platform::WindowHandle dialog = d.Handle();
+    SetBackupProgressSender([dialog](int command, int) {
+        if (command == 4)
+            platform::PostMessage(dialog, int(WM_POSTPLAYERACK), 0, intptr_t(::getpid()));
+    });
+    ASSERT_TRUE(WaitForStatus(d));
+    EXPECT_EQ(d.StatusText(), "Download process is finished");
+    EXPECT_TRUE(g_lpApp->f_PlayerAcknowledged.load());
+    // It was told neither the data nor the end: PLAY is the way to the file.
+    EXPECT_TRUE(d.PlayButton()->isVisible());
+    EXPECT_TRUE(d.PlayButton()->isEnabled());
 }

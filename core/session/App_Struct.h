@@ -128,6 +128,9 @@ struct App_Struct {
     std::unique_ptr<BYTE[]> lp_FrameHeaderSlots; // kFrameHeaderSlotSize x kSocketSlotCount
     std::atomic<WORD> w_QuiloMp4DecodeIndex{0};
     std::atomic<WORD> w_ImageBufferShowIndex{0};
+    // A picture slot is with the drawing: the kernel thread gives it back to
+    // the compose thread once the picture is drawn.
+    std::atomic<BOOL> f_ShowSlotHeld{FALSE};
     std::atomic<BYTE> b_ResolutionIndex{0};
     std::atomic<BYTE> b_LastResolutionIndex{0};
     std::atomic<WORD> w_GrabWidth{0};

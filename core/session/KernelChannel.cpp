@@ -117,6 +117,10 @@ DWORD Process_KernelMessageThread(platform::Event& stop) {
                 main->DrawVideoFrame();
             else
                 SetEvent(app->h_FinishShowImageJobEvent); // nothing to draw on: free the picture
+            // The slot goes back here, not in the show thread: that thread
+            // then wakes once a picture (for the next one) instead of twice.
+            if (app->f_ShowSlotHeld.exchange(FALSE))
+                ReleaseSemaphore(app->h_ImageBufferFreeSem);
             break;
         case Load_Alarm_Audio_Message:
             HandleLoadAlarmAudio();
@@ -166,6 +170,7 @@ DWORD Process_Init_Thread(platform::Event& stop) {
         app->w_SocketBufferReadIndex = 0;
         app->w_QuiloMp4DecodeIndex = 0;
         app->w_ImageBufferShowIndex = 0;
+        app->f_ShowSlotHeld = FALSE; // a picture of the session before is not given back
         // A reset request left over from the tear-down is dropped before the
         // new receiver starts, so it cannot end the new session at once.
         ResetEvent(app->h_NotifyGetJPEGImageThreadResetEvent);

@@ -1,6 +1,6 @@
 // The show thread: hands each decoded picture to the drawing (kernel request
-// 2), slot after slot in the order they were filled, and gives the slot back
-// when the drawing has finished.
+// 2), slot after slot in the order they were filled; the kernel thread gives
+// the slot back when the drawing has finished.
 #include "core/session/App_Struct.h"
 #include "core/session/KernelChannel.h"
 #include "core/stream/StreamThreads.h"
@@ -28,6 +28,7 @@ DWORD Jpeg_Show_Image_Data_Thread(platform::Event& stop) {
         return 0;
 
     bool held = false;
+    bool drawing = false;
     for (;;) {
         // The pacing timer runs for no model: WaitTimer answers -1 and a
         // picture is shown the moment it is ready.
@@ -37,6 +38,14 @@ DWORD Jpeg_Show_Image_Data_Thread(platform::Event& stop) {
                 return 0;
             held = true;
         }
+        // The picture before must be drawn before this one's fields are set;
+        // by the time the next picture is ready it nearly always is, so this
+        // wait seldom sleeps. The kernel thread gives its slot back.
+        if (drawing) {
+            if (WaitForObjects({end, finished, Ref(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0 + 1)
+                return 0;
+            drawing = false;
+        }
         const WORD slot = WORD(app->w_ImageBufferShowIndex.load() % kImageSlotCount);
         const ImageSlot_Struct& info = app->m_ImageSlotInfo[slot];
         app->dw_ShownFrames.fetch_add(1);
@@ -44,12 +53,14 @@ DWORD Jpeg_Show_Image_Data_Thread(platform::Event& stop) {
         app->w_ShowHeight = info.wHeight;
         app->f_VideoLoss = info.fVideoLoss;
         app->lp_ShowPicture = app->lp_ImageBuffer.get() + size_t(slot) * kPictureBufferSize;
-        held = false;
-        if (!SendKernelMessage(Show_Image_Message, nullptr))
-            return 0;
-        if (WaitForObjects({end, finished, Ref(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0 + 1)
-            return 0;
         app->w_ImageBufferShowIndex = WORD((slot + 1) % kImageSlotCount);
-        imageFree->Release();
+        app->f_ShowSlotHeld = TRUE;
+        held = false;
+        if (!SendKernelMessage(Show_Image_Message, nullptr)) {
+            if (app->f_ShowSlotHeld.exchange(FALSE))
+                imageFree->Release();
+            return 0;
+        }
+        drawing = true;
     }
 }

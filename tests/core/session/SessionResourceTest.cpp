@@ -10,6 +10,7 @@
 #include "core/session/KernelChannel.h"
 #include "core/session/LoginResource.h"
 #include "core/session/SessionGlobals.h"
+#include "core/session/SystemObject.h"
 #include "core/session/WindowMessages.h"
 
 using namespace coretest;
@@ -105,6 +106,32 @@ TEST_F(SessionTest, KernelRequestsGiveTheSlotBackExceptExit) {
     ASSERT_TRUE(SendKernelMessage(Exit_Kernel_Message));
     EXPECT_TRUE(kernel->WaitFinished(5000));
     EXPECT_EQ(FreeSlots(), 0);
+}
+
+TEST_F(SessionTest, ADrawnPicturesSlotGoesBackToTheComposeThreadOnce) {
+    app->lp_MainDialog = &main;
+    ASSERT_TRUE(InitProcessResource());
+    ASSERT_TRUE(InitLoginResource());
+    if (app->w_ImageBufferCount == 0)
+        app->w_ImageBufferCount = 2;
+    ASSERT_TRUE(InitialSemaphore());
+    auto imageFree = app->h_ImageBufferFreeSem.Get();
+    ASSERT_TRUE(imageFree);
+    const long all = imageFree->Count();
+    // The show thread hands a slot to the drawing.
+    ASSERT_EQ(platform::WaitForSingle(imageFree.get(), 0), platform::WAIT_OBJECT_0);
+    app->f_ShowSlotHeld = TRUE;
+    ASSERT_TRUE(SendKernelMessage(Show_Image_Message));
+    EXPECT_TRUE(WaitUntil([&] { return imageFree->Count() == all; }, 5000));
+    EXPECT_FALSE(app->f_ShowSlotHeld.load());
+    // A request that holds no slot (one left from the session before a
+    // rebuild) gives nothing back: the compose thread could otherwise fill a
+    // slot that is being drawn.
+    ASSERT_EQ(platform::WaitForSingle(imageFree.get(), 0), platform::WAIT_OBJECT_0);
+    ASSERT_TRUE(SendKernelMessage(Show_Image_Message));
+    EXPECT_TRUE(WaitUntil([&] { return main.draws.load() == 2; }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return FreeSlots() == 1; }, 5000));
+    EXPECT_EQ(imageFree->Count(), all - 1);
 }
 
 TEST_F(SessionTest, DrawingWaitsForALostStreamToBeHandled) {

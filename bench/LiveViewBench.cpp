@@ -33,6 +33,7 @@
 #include "mainwnd/CLumarcDlg.h"
 #include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/MainWindowAdapter.h"
+#include "platform/Sync.h"
 #include "platform/WindowMessage.h"
 #include "sim/DeviceSimulator.h"
 #include "sim/LiveStream.h"
@@ -44,6 +45,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -273,6 +275,93 @@ void BareDecode(const Case& c, double* cpuMs, double* wallMs) {
     *wallMs = double(w1 - w0) / 1e6 / n;
 }
 
+// The same decode at the live view's rhythm: one picture every 1/30 s with
+// the thread asleep in between, as the compose thread decodes. The caches
+// and the processor's clock are then cold for each picture, unlike in the
+// tight loop above.
+double PacedDecodeCpuMs(const Case& c, int pictures) {
+    sim::TestPictureEncoder encoder;
+    encoder.SetNatural(true);
+    std::vector<std::vector<uint8_t>> jpegs;
+    for (uint32_t i = 0; i < 30; ++i)
+        jpegs.push_back(encoder.Encode(c.width, c.height, i, sim::kNaturalQuality));
+    std::vector<uint8_t> out(size_t(c.width) * c.height * 3);
+    tjhandle h = tjInitDecompress();
+    double cpu = 0;
+    for (int i = 0; i < pictures; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(1000000 / kFps));
+        const auto& j = jpegs[size_t(i) % jpegs.size()];
+        timespec a, b;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        tjDecompress2(h, j.data(), j.size(), out.data(), c.width, c.width * 3, c.height, TJPF_BGR,
+                      TJFLAG_BOTTOMUP);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        cpu += double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
+    }
+    tjDestroy(h);
+    return cpu / pictures;
+}
+
+// Process CPU of one hand-off between two threads through the platform's
+// events (the set, the wake-up and the wait), as each step of the picture
+// road makes, measured with both threads asleep between hand-offs.
+double HandOffCpuUs(int handOffs) {
+    platform::Event ping(false, false), pong(false, false);
+    std::thread other([&] {
+        for (int i = 0; i < handOffs; ++i) {
+            platform::WaitForSingle(&ping, platform::INFINITE_WAIT);
+            pong.Set();
+        }
+    });
+    const double before = CpuSeconds();
+    for (int i = 0; i < handOffs; ++i) {
+        ping.Set();
+        platform::WaitForSingle(&pong, platform::INFINITE_WAIT);
+    }
+    const double after = CpuSeconds();
+    other.join();
+    return (after - before) * 1e6 / (2.0 * handOffs);
+}
+
+// A bare widget that repaints a ready picture of the window's size in its
+// place, 30 times a second, as the main window repaints its picture: what Qt
+// and the display cost a paint, with no picture road behind it.
+class PaintOnlyWindow : public QWidget {
+  public:
+    explicit PaintOnlyWindow(QSize picture) : m_image(picture, QImage::Format_RGB32) {
+        m_image.fill(Qt::darkGray);
+        resize(picture.width() + 40, picture.height() + 80);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    int paints = 0;
+    QRect PictureRect() const { return QRect(QPoint(20, 40), m_image.size()); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(PictureRect().topLeft(), m_image);
+        ++paints;
+    }
+
+  private:
+    QImage m_image;
+};
+
+double QtPaintCpuMs(const Case& c, double seconds) {
+    PaintOnlyWindow w(QSize(c.width, c.height * 2));
+    w.show();
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &w, [&w] { w.repaint(w.PictureRect()); });
+    timer.start(1000 / kFps);
+    Pump(0.5);
+    const double before = CpuSeconds();
+    const int paints = w.paints;
+    Pump(seconds);
+    const double cpu = CpuSeconds() - before;
+    const int n = w.paints - paints;
+    return n > 0 ? cpu * 1e3 / n : 0.0;
+}
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty())
         return 0;
@@ -497,6 +586,10 @@ struct RunFigures {
     double drawingRate[kCaseCount] = {};
     double recordingRate[kCaseCount] = {};
     MemoryFigures memory;
+    // What the live view cannot go below here (see the floors table).
+    double pacedDecodeMs[kCaseCount] = {};
+    double qtPaintMs[kCaseCount] = {};
+    double handOffUs = 0;
 };
 
 // Goals 1 and 2 for one size against its simulator.
@@ -618,8 +711,12 @@ int main(int argc, char** argv) {
     const int64_t started = NowNs();
     for (int r = 0; r < runs; ++r) {
         RunFigures& f = all[size_t(r)];
-        for (int i = 0; i < kCaseCount; ++i)
+        for (int i = 0; i < kCaseCount; ++i) {
             MeasureLiveView(i, ports[i], &sent[i], seconds, f);
+            f.pacedDecodeMs[i] = PacedDecodeCpuMs(kCases[i], 60);
+            f.qtPaintMs[i] = QtPaintCpuMs(kCases[i], 3.0);
+        }
+        f.handOffUs = HandOffCpuUs(20000);
         if (!costOnly) {
             for (int i = 0; i < kCaseCount; ++i)
                 MeasureThroughput(i, f);
@@ -712,6 +809,25 @@ int main(int argc, char** argv) {
                             }));
             std::printf("\n");
         }
+    }
+
+    // The floors: the decode at the live view's rhythm, a bare Qt paint of a
+    // ready picture, and one hand-off between threads, each against the
+    // tight-loop decode of goal 1. Their sum with the drawing's conversion
+    // (the kernel thread above) is what goal 1 can come down to here.
+    const double handOff = med([](const RunFigures& f) { return f.handOffUs; });
+    std::printf("\nfloors (CPU, ms a picture; ratio to the bare decode of goal 1):\n%-22s %15s %15s "
+                "%19s\n",
+                "case", "paced decode", "bare Qt paint", "one hand-off");
+    for (int i = 0; i < kCaseCount; ++i) {
+        const double decode = med([i](const RunFigures& f) { return f.decodeCpuMs[i]; });
+        const double paced = med([i](const RunFigures& f) { return f.pacedDecodeMs[i]; });
+        const double paint = med([i](const RunFigures& f) { return f.qtPaintMs[i]; });
+        auto cell = [decode](double ms) {
+            return Fmt("%.3f", ms) + Fmt(" (%.2f)", decode > 0 ? ms / decode : 0.0);
+        };
+        std::printf("%-22s %15s %15s %19s\n", kCases[i].shown, cell(paced).c_str(), cell(paint).c_str(),
+                    cell(handOff / 1e3).c_str());
     }
     return 0;
 }

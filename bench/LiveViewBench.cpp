@@ -249,29 +249,51 @@ void Pump(double seconds) {
     loop.exec();
 }
 
-// CPU and wall time of one bare decode of the case's pictures (bottom-up
-// blue, green, red rows, as the pipeline decodes them).
+// The case's natural pictures and a decoder for them: bare decoding, with
+// the pipeline's output (bottom-up blue, green, red rows).
+class BareDecoder {
+  public:
+    BareDecoder(const Case& c, uint32_t pictures)
+        : m_case(c), m_out(size_t(c.width) * c.height * 3), m_handle(tjInitDecompress()) {
+        sim::TestPictureEncoder encoder;
+        encoder.SetNatural(true);
+        for (uint32_t i = 0; i < pictures; ++i)
+            m_jpegs.push_back(encoder.Encode(c.width, c.height, i, sim::kNaturalQuality));
+    }
+    ~BareDecoder() { tjDestroy(m_handle); }
+    BareDecoder(const BareDecoder&) = delete;
+    BareDecoder& operator=(const BareDecoder&) = delete;
+    size_t Count() const { return m_jpegs.size(); }
+    void Decode(size_t i) {
+        const std::vector<uint8_t>& j = m_jpegs[i % m_jpegs.size()];
+        tjDecompress2(m_handle, j.data(), j.size(), m_out.data(), m_case.width, m_case.width * 3,
+                      m_case.height, TJPF_BGR, TJFLAG_BOTTOMUP);
+    }
+
+  private:
+    const Case& m_case;
+    std::vector<std::vector<uint8_t>> m_jpegs;
+    std::vector<uint8_t> m_out;
+    tjhandle m_handle;
+};
+
+double ThreadCpuMs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// CPU and wall time of one bare decode of the case's pictures in a tight loop.
 void BareDecode(const Case& c, double* cpuMs, double* wallMs) {
-    sim::TestPictureEncoder encoder;
-    encoder.SetNatural(true);
-    std::vector<std::vector<uint8_t>> jpegs;
-    for (uint32_t i = 0; i < 60; ++i)
-        jpegs.push_back(encoder.Encode(c.width, c.height, i, sim::kNaturalQuality));
-    std::vector<uint8_t> out(size_t(c.width) * c.height * 3);
-    tjhandle h = tjInitDecompress();
+    BareDecoder decoder(c, 60);
     constexpr int kRounds = 10;
-    timespec a, b;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    const double cpu0 = ThreadCpuMs();
     const int64_t w0 = NowNs();
-    for (int r = 0; r < kRounds; ++r)
-        for (const auto& j : jpegs)
-            tjDecompress2(h, j.data(), j.size(), out.data(), c.width, c.width * 3, c.height, TJPF_BGR,
-                          TJFLAG_BOTTOMUP);
+    for (size_t i = 0; i < kRounds * decoder.Count(); ++i)
+        decoder.Decode(i);
     const int64_t w1 = NowNs();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
-    tjDestroy(h);
-    const double n = double(kRounds) * double(jpegs.size());
-    *cpuMs = (double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6) / n;
+    const double n = double(kRounds) * double(decoder.Count());
+    *cpuMs = (ThreadCpuMs() - cpu0) / n;
     *wallMs = double(w1 - w0) / 1e6 / n;
 }
 
@@ -280,25 +302,14 @@ void BareDecode(const Case& c, double* cpuMs, double* wallMs) {
 // and the processor's clock are then cold for each picture, unlike in the
 // tight loop above.
 double PacedDecodeCpuMs(const Case& c, int pictures) {
-    sim::TestPictureEncoder encoder;
-    encoder.SetNatural(true);
-    std::vector<std::vector<uint8_t>> jpegs;
-    for (uint32_t i = 0; i < 30; ++i)
-        jpegs.push_back(encoder.Encode(c.width, c.height, i, sim::kNaturalQuality));
-    std::vector<uint8_t> out(size_t(c.width) * c.height * 3);
-    tjhandle h = tjInitDecompress();
+    BareDecoder decoder(c, 30);
     double cpu = 0;
     for (int i = 0; i < pictures; ++i) {
         std::this_thread::sleep_for(std::chrono::microseconds(1000000 / kFps));
-        const auto& j = jpegs[size_t(i) % jpegs.size()];
-        timespec a, b;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
-        tjDecompress2(h, j.data(), j.size(), out.data(), c.width, c.width * 3, c.height, TJPF_BGR,
-                      TJFLAG_BOTTOMUP);
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
-        cpu += double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
+        const double before = ThreadCpuMs();
+        decoder.Decode(size_t(i));
+        cpu += ThreadCpuMs() - before;
     }
-    tjDestroy(h);
     return cpu / pictures;
 }
 
@@ -458,23 +469,14 @@ std::vector<double> RoleSeconds(const ThreadTimes& a, const ThreadTimes& b, std:
 
 // Pictures a second of single-threaded bare decoding of a stream's frames.
 double BareDecodeRate(const Case& c, double seconds) {
-    sim::TestPictureEncoder encoder;
-    encoder.SetNatural(true);
-    std::vector<std::vector<uint8_t>> jpegs;
-    for (uint32_t i = 0; i < 30; ++i)
-        jpegs.push_back(encoder.Encode(c.width, c.height, i, sim::kNaturalQuality));
-    std::vector<uint8_t> out(size_t(c.width) * c.height * 3);
-    tjhandle h = tjInitDecompress();
+    BareDecoder decoder(c, 30);
     size_t frames = 0;
     const int64_t t0 = NowNs();
     const int64_t end = t0 + int64_t(seconds * 1e9);
     int64_t now;
     do {
-        const auto& j = jpegs[frames++ % jpegs.size()];
-        tjDecompress2(h, j.data(), j.size(), out.data(), c.width, c.width * 3, c.height, TJPF_BGR,
-                      TJFLAG_BOTTOMUP);
+        decoder.Decode(frames++);
     } while ((now = NowNs()) < end);
-    tjDestroy(h);
     return double(frames) / (double(now - t0) / 1e9);
 }
 

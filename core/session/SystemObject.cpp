@@ -91,8 +91,11 @@ BOOL InitialSemaphore() {
     std::lock_guard<std::recursive_mutex> lock(app->m_SessionResourceLock);
     const long n = app->w_SocketBufferCount;
     const long m = app->w_ImageBufferCount;
-    CreateSemaphoreHandle(app->h_SocketBufferFreeSem, n - 1, n - 1);
-    CreateSemaphoreHandle(app->h_SocketBufferFullSem, 0, n - 1);
+    // Every receive slot may be filled ahead: the compose thread copies a
+    // frame out and gives its slot back at once, so the receiver reads the
+    // next frame without first waiting (asleep) for that copy.
+    CreateSemaphoreHandle(app->h_SocketBufferFreeSem, n, n);
+    CreateSemaphoreHandle(app->h_SocketBufferFullSem, 0, n);
     CreateSemaphoreHandle(app->h_ImageBufferFreeSem, m, m);
     CreateSemaphoreHandle(app->h_JPEGImageBufferRelSem, 0, m);
     CreateSemaphoreHandle(app->h_GrabDoneSem, 0, 1);

@@ -15,6 +15,7 @@ CMailAccountEditDialog::CMailAccountEditDialog(QWidget* parent) : QDialog(parent
     m_pAddress = Edit(this, 1040, {80, 20, 265, 22});
     inputrules::LimitTextBytes(m_pAddress, 63);
     auto* ok = Button(this, 1, QStringLiteral("OK"), {170, 70, 80, 26});
+    ok->setDefault(true); // Enter confirms, as in every dialog
     auto* cancel = Button(this, 2, QStringLiteral("CANCEL"), {265, 70, 80, 26});
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

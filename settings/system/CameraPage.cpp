@@ -43,6 +43,7 @@ CCameraEditDialog::CCameraEditDialog(QWidget* parent) : QDialog(parent) {
     m_pRecord = Combo(this, 1196, {400, 38, 60, h}, {QStringLiteral("NO"), QStringLiteral("YES")});
     connect(m_pTitle, &QLineEdit::textEdited, this, [this] { OnTitleChange(); });
     auto* ok = Button(this, 1, QStringLiteral("OK"), {380, 74, 80, 26});
+    ok->setDefault(true); // Enter confirms, as in every dialog
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
 }
 

@@ -49,6 +49,7 @@ CDeviceEditDialog::CDeviceEditDialog(QWidget* parent) : QDialog(parent) {
                      QStringLiteral("  19200"), QStringLiteral("  38400"), QStringLiteral("  57600"),
                      QStringLiteral("115200")});
     auto* ok = Button(this, 1, QStringLiteral("OK"), {335, 74, 80, 26});
+    ok->setDefault(true); // Enter confirms, as in every dialog
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     // The ID is one byte on the bus: digits only, at most 255.
     connect(m_pID, &QLineEdit::textEdited, this, [this] {

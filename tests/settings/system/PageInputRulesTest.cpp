@@ -3,11 +3,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "PagesSimFixture.h"
+#include "settings/network/CMailAccountEditDialog.h"
 #include "settings/network/MailAddressForm.h"
 #include "settings/system/CSetQuiloCmdPage.h"
+#include "settings/system/CameraPage.h"
+#include "settings/system/DevicePage.h"
 #include "sim/SectionTable.h"
 #include "widgets/CIPAddressCtrl.h"
 
@@ -241,6 +245,21 @@ TEST_F(PageInputRulesTest, CameraEditDialogFiltersTheTitleAndClampsValues) {
     EXPECT_EQ(Sent("/SetSysCfg.cgi", "DVRLIVE"), 0);
     EXPECT_EQ(Sent("/SetSysCfg.cgi", "DVRREC"), 1);
     EXPECT_EQ(Stored(sim::kSecDVRREC)[0x14 + 1], 0);
+}
+
+TEST_F(PageInputRulesTest, EnterInABoxConfirmsTheEditDialogs) {
+    CMailAccountEditDialog mail;
+    CCameraEditDialog camera;
+    CDeviceEditDialog device;
+    for (QDialog* dlg : std::initializer_list<QDialog*>{&mail, &camera, &device}) {
+        dlg->show();
+        QLineEdit* box = dlg->findChild<QLineEdit*>();
+        ASSERT_NE(box, nullptr);
+        Type(box, "12");
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(dlg->result(), QDialog::Accepted) << dlg->windowTitle().toStdString();
+    }
+    EXPECT_EQ(mail.m_strAddress, "12");
 }
 
 TEST_F(PageInputRulesTest, VideoSettingPageOpensFromTheRecordAndThePicture) {

@@ -4,6 +4,8 @@
 #include <QDateEdit>
 #include <QTimeEdit>
 
+#include <algorithm>
+
 #include "core/config/SysCfgFieldText.h"
 #include "core/net/CCGIRequest.h"
 #include "core/net/CGICommandTable.h"
@@ -78,6 +80,13 @@ BOOL CSNTPPage::OnInitDialog() {
     m_strSNTPServer = FieldText(sntp.szSNTPServer);
     for (const TIME_ZONE_ENTRY& zone : g_TimeZoneTable)
         m_pZone->addItem(Text(zone.uStringId));
+    // The longest zone names need more than the list's place: it grows to the
+    // page's right edge, and leftwards under the label when that is not enough.
+    if (const int want = m_pZone->sizeHint().width(); want > m_pZone->width()) {
+        const int right = CPropertyPage::kPageWidth - 10;
+        const int w = std::min(want, right - 20);
+        m_pZone->setGeometry(std::min(m_pZone->x(), right - w), m_pZone->y(), w, m_pZone->height());
+    }
     m_iTimeZone = sntp.bTimeZone < kTimeZoneCount ? sntp.bTimeZone : -1;
     ShowTimeMode(m_bTimeMode == 1 ? 1 : 0);
     // The mode stays as stored until a button is pressed.

@@ -61,7 +61,11 @@ TEST_F(ServerPagesTest, SyncTimeSendsTheZoneAndStoresTheSntpSection) {
     Ctl<QRadioButton>(&page, 1452)->click();
     Type(Ctl<QLineEdit>(&page, 1040), "pool ntp_1.example&x");
     EXPECT_EQ(Ctl<QLineEdit>(&page, 1040)->text(), "poolntp1.examplex");
-    Ctl<QComboBox>(&page, 1195)->setCurrentIndex(18);
+    // The longest zone names show whole, inside the page.
+    QComboBox* zones = Ctl<QComboBox>(&page, 1195);
+    EXPECT_GE(zones->width(), zones->sizeHint().width());
+    EXPECT_LE(zones->geometry().right(), page.width());
+    zones->setCurrentIndex(18);
     Ctl<QPushButton>(&page, 1068)->click();
     EXPECT_TRUE(boxes.Texts().empty());
     const auto sync = device->State().LastTimeSync();

@@ -300,6 +300,14 @@ void CDetectionEditDialog::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
+void CDetectionEditDialog::leaveEvent(QEvent* event) {
+    // The pointer went onto a button or out of the dialog: the cell it left
+    // is no longer under it (a drag keeps its cells until the button is up).
+    if (m_byMouseState == kIdle)
+        SetMarked({});
+    QDialog::leaveEvent(event);
+}
+
 void CDetectionEditDialog::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return QDialog::mouseReleaseEvent(event);

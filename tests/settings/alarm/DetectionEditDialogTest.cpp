@@ -203,6 +203,13 @@ TEST_F(DetectionEditDialogTest, ClearAllThenOneCellAndADragOfFourCells) {
         SetCell(four, cell, true);
     EXPECT_EQ(dlg.m_byArea, four);
     EXPECT_FALSE(AnyCellSet(dlg.Marked()));
+
+    // A cell under the pointer is outlined until the pointer leaves for a button.
+    Mouse(&dlg, QEvent::MouseMove, Centre(dlg, 2, 2), Qt::NoButton);
+    EXPECT_TRUE(IsCellSet(dlg.Marked(), 2 * 16 + 2));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&dlg, &leave);
+    EXPECT_FALSE(AnyCellSet(dlg.Marked()));
 }
 
 TEST_F(DetectionEditDialogTest, WithoutSetupThereIsNoPictureAndTheMouseDoesNothing) {

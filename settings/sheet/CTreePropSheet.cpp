@@ -273,6 +273,11 @@ BOOL CTreePropSheet::OnInitDialog() {
     connect(
         m_pTreeCtrl, &QTreeWidget::currentItemChanged, this,
         [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { OnTreeSelChanged(current, previous); });
+    // A click on the tree's empty space leaves the shown page's item selected.
+    connect(m_pTreeCtrl, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (m_pTreeCtrl->selectedItems().isEmpty() && m_pTreeCtrl->currentItem())
+            m_pTreeCtrl->currentItem()->setSelected(true);
+    });
     auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
     connect(next, &QShortcut::activated, this, [this] { StepToNextPage(); });
     auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);

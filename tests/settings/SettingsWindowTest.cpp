@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -160,6 +161,12 @@ TEST_F(SettingsWindowTest, TreeSelectionShowsThePageAndItsCaption) {
     EXPECT_EQ(d.GetPageFrame()->GetCaptionText(), "DVR-CAMERA");
     d.GetTreeControl()->setCurrentItem(Item(d, "Record Setting"));
     EXPECT_EQ(d.GetPageFrame()->GetCaptionText(), "DVR-Record");
+    // A click below the last item keeps the shown page's item selected.
+    QTreeWidget* tree = d.GetTreeControl();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(20, tree->viewport()->height() - 5));
+    ASSERT_EQ(tree->selectedItems().size(), 1);
+    EXPECT_EQ(tree->selectedItems().front()->text(0), "Record Setting");
+    EXPECT_EQ(d.GetActivePage(), &d.m_RecordSettingPage);
     // Selecting by resource id moves the tree as selecting by index does.
     ASSERT_TRUE(d.SetActivePageById(320));
     EXPECT_EQ(d.GetTreeControl()->currentItem()->text(0), "Device");

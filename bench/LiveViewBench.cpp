@@ -39,6 +39,7 @@
 #include "sim/LiveStream.h"
 #include "sim/TestPicture.h"
 
+#include "BenchSupport.h"
 #include "UnthrottledStream.h"
 
 #include <QApplication>
@@ -208,13 +209,7 @@ class MeasuredWindow : public CLumarcDlg {
 };
 
 bool LogIn(uint16_t port, const Case& c) {
-    NewSystemObject();
-    SetLoginThreadTable(&PipelineLoginThreadTable());
-    AllocateSystemBuffer();
-    InitialSemaphore();
-    InitProcessResource();
-    g_strLocalIPAddress = "127.0.0.1";
-    SetServerTarget("127.0.0.1", port);
+    OpenBenchSystem(port);
     for (int attempt = 0; attempt < 50; ++attempt) {
         CCGIRequest login(CGI_LOGIN);
         login.AddParameter("Username", "admin");
@@ -234,12 +229,7 @@ bool LogIn(uint16_t port, const Case& c) {
 
 void LogOut() {
     ExitLoginResource();
-    ExitProcessResource();
-    FreeSystemBuffer();
-    ReleaseSemaphoreResource();
-    DeleteSystemObject();
-    SetLoginThreadTable(nullptr);
-    ClearSessionID();
+    CloseBenchSession();
 }
 
 // Runs the interface thread's event loop for that long, as the program does.
@@ -249,34 +239,6 @@ void Pump(double seconds) {
     loop.exec();
 }
 
-// The case's natural pictures and a decoder for them: bare decoding, with
-// the pipeline's output (bottom-up blue, green, red rows).
-class BareDecoder {
-  public:
-    BareDecoder(const Case& c, uint32_t pictures)
-        : m_case(c), m_out(size_t(c.width) * c.height * 3), m_handle(tjInitDecompress()) {
-        sim::TestPictureEncoder encoder;
-        encoder.SetNatural(true);
-        for (uint32_t i = 0; i < pictures; ++i)
-            m_jpegs.push_back(encoder.Encode(c.width, c.height, i, sim::kNaturalQuality));
-    }
-    ~BareDecoder() { tjDestroy(m_handle); }
-    BareDecoder(const BareDecoder&) = delete;
-    BareDecoder& operator=(const BareDecoder&) = delete;
-    size_t Count() const { return m_jpegs.size(); }
-    void Decode(size_t i) {
-        const std::vector<uint8_t>& j = m_jpegs[i % m_jpegs.size()];
-        tjDecompress2(m_handle, j.data(), j.size(), m_out.data(), m_case.width, m_case.width * 3,
-                      m_case.height, TJPF_BGR, TJFLAG_BOTTOMUP);
-    }
-
-  private:
-    const Case& m_case;
-    std::vector<std::vector<uint8_t>> m_jpegs;
-    std::vector<uint8_t> m_out;
-    tjhandle m_handle;
-};
-
 double ThreadCpuMs() {
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -285,7 +247,7 @@ double ThreadCpuMs() {
 
 // CPU and wall time of one bare decode of the case's pictures in a tight loop.
 void BareDecode(const Case& c, double* cpuMs, double* wallMs) {
-    BareDecoder decoder(c, 60);
+    BareDecoder decoder(c.width, c.height, 60);
     constexpr int kRounds = 10;
     const double cpu0 = ThreadCpuMs();
     const int64_t w0 = NowNs();
@@ -302,7 +264,7 @@ void BareDecode(const Case& c, double* cpuMs, double* wallMs) {
 // and the processor's clock are then cold for each picture, unlike in the
 // tight loop above.
 double PacedDecodeCpuMs(const Case& c, int pictures) {
-    BareDecoder decoder(c, 30);
+    BareDecoder decoder(c.width, c.height);
     double cpu = 0;
     for (int i = 0; i < pictures; ++i) {
         std::this_thread::sleep_for(std::chrono::microseconds(1000000 / kFps));
@@ -380,22 +342,6 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-long ResidentKiB() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
-
 // CPU time of each thread of this process by its role, from /proc: the
 // pipeline's threads carry their names.
 constexpr const char* kRoles[] = {"receiver", "compose", "show", "kernel", "interface", "other"};
@@ -469,15 +415,8 @@ std::vector<double> RoleSeconds(const ThreadTimes& a, const ThreadTimes& b, std:
 
 // Pictures a second of single-threaded bare decoding of a stream's frames.
 double BareDecodeRate(const Case& c, double seconds) {
-    BareDecoder decoder(c, 30);
-    size_t frames = 0;
-    const int64_t t0 = NowNs();
-    const int64_t end = t0 + int64_t(seconds * 1e9);
-    int64_t now;
-    do {
-        decoder.Decode(frames++);
-    } while ((now = NowNs()) < end);
-    return double(frames) / (double(now - t0) / 1e9);
+    BareDecoder decoder(c.width, c.height);
+    return decoder.Measure(seconds);
 }
 
 // One session of the real pipeline and window against the unthrottled
@@ -485,41 +424,20 @@ double BareDecodeRate(const Case& c, double seconds) {
 class UnthrottledSession {
   public:
     UnthrottledSession(const Case& c, uint16_t port, bool record) {
-        NewSystemObject();
-        SetLoginThreadTable(&PipelineLoginThreadTable());
-        AllocateSystemBuffer();
-        InitialSemaphore();
-        InitProcessResource();
-        g_strLocalIPAddress = "127.0.0.1";
-        SetServerTarget("127.0.0.1", port);
-        SetSessionID("BENCH0001");
-        g_lpApp->str_ProductID = c.model;
+        OpenBenchSession(port, c.model);
         m_window = std::make_unique<CLumarcDlg>();
         m_adapter = std::make_unique<MainWindowAdapter>(m_window.get());
         m_handle = platform::RegisterWindow(m_window.get());
         g_lpApp->h_MainDialogHandle = m_handle;
-        g_lpApp->lp_MainDialog = m_adapter.get();
         m_window->show();
-        InitLoginResource();
-        if (record) {
-            std::string folder = m_dir.path().toStdString();
-            g_lpApp->m_UserRecord.StartRecord(folder);
-        }
-        SetEvent(g_lpApp->h_StartToGetJpegImageEvent);
+        StartBenchStream(m_adapter.get(), record ? m_dir.path().toStdString() : std::string());
     }
     ~UnthrottledSession() {
-        g_lpApp->m_UserRecord.StopRecord();
-        g_lpApp->lp_MainDialog = nullptr;
-        ExitLoginResource();
+        StopBenchStream();
         platform::UnregisterWindow(m_handle);
         m_adapter.reset();
         m_window.reset();
-        ExitProcessResource();
-        ReleaseSemaphoreResource();
-        FreeSystemBuffer();
-        DeleteSystemObject();
-        SetLoginThreadTable(nullptr);
-        ClearSessionID();
+        CloseBenchSession();
     }
     DWORD Shown() const { return g_lpApp->dw_ShownFrames.load(); }
     // Runs the event loop until the count reaches target; false after 60 s.
@@ -737,7 +655,7 @@ int main(int argc, char** argv) {
         std::vector<double> v;
         for (const RunFigures& f : all)
             v.push_back(pick(f));
-        return Median(v);
+        return MedianOf(v);
     };
     std::printf("\n%-12s %-22s %13s %19s %7s %9s  %s\n", "goal", "case", "measured", "reference", "ratio",
                 "goal", "holds");

@@ -9,6 +9,7 @@
 // decoding measured right before and after that pipeline run), and the
 // resident memory over 10,000 frames.
 #include "BenchDrawWindow.h"
+#include "BenchSupport.h"
 #include "UnthrottledStream.h"
 
 #include "core/session/App_Struct.h"
@@ -52,74 +53,20 @@ constexpr int kFramesPerIteration = 200;
 std::map<std::string, std::vector<double>> g_fps;
 std::map<std::string, std::vector<double>> g_ratio;
 
-double Median(std::vector<double> v) {
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 std::string Key(const char* mode, const Size& s) {
     return std::string(mode) + " " + std::to_string(s.w) + "x" + std::to_string(s.h);
 }
-
-long ResidentKiB() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
-
-// The bare decoding: the simulator's pictures of one size, decoded in a loop
-// the way the compose thread decodes them (B, G, R, rows bottom-up).
-class BareDecoder {
-  public:
-    explicit BareDecoder(const Size& size) : m_size(size), m_picture(size_t(size.w) * size.h * 3) {
-        sim::TestPictureEncoder encoder;
-        encoder.SetNatural(true);
-        for (int i = 0; i < 30; ++i)
-            m_jpegs.push_back(encoder.Encode(size.w, size.h, uint32_t(i), sim::kNaturalQuality));
-        m_handle = tjInitDecompress();
-    }
-    ~BareDecoder() { tjDestroy(m_handle); }
-    void DecodeOne() {
-        const auto& j = m_jpegs[m_next++ % m_jpegs.size()];
-        tjDecompress2(m_handle, j.data(), j.size(), m_picture.data(), m_size.w, m_size.w * 3, m_size.h,
-                      TJPF_BGR, TJFLAG_BOTTOMUP);
-        benchmark::DoNotOptimize(m_picture.data());
-    }
-    // Frames per second over about the given time.
-    double Measure(double seconds) {
-        size_t frames = 0;
-        const auto t0 = std::chrono::steady_clock::now();
-        const auto end = t0 + std::chrono::duration<double>(seconds);
-        std::chrono::steady_clock::time_point now;
-        do {
-            DecodeOne();
-            ++frames;
-        } while ((now = std::chrono::steady_clock::now()) < end);
-        return double(frames) / std::chrono::duration<double>(now - t0).count();
-    }
-
-  private:
-    Size m_size;
-    std::vector<std::vector<uint8_t>> m_jpegs;
-    std::vector<uint8_t> m_picture;
-    tjhandle m_handle = nullptr;
-    size_t m_next = 0;
-};
 
 constexpr double kReferenceSeconds = 0.5; // bare decoding before and after each pipeline run
 
 void BM_BareDecode(benchmark::State& state) {
     const Size size = kSizes[state.range(0)];
-    BareDecoder decoder(size);
+    BareDecoder decoder(size.w, size.h);
     size_t frames = 0;
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        decoder.DecodeOne();
+        decoder.DecodeNext();
+        benchmark::DoNotOptimize(decoder.Picture());
         ++frames;
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -131,32 +78,12 @@ void BM_BareDecode(benchmark::State& state) {
 class PipelineSession {
   public:
     PipelineSession(uint16_t port, bool record, MainWindowInterface* window = nullptr) {
-        NewSystemObject();
-        SetLoginThreadTable(&PipelineLoginThreadTable());
-        AllocateSystemBuffer();
-        InitialSemaphore();
-        InitProcessResource();
-        g_strLocalIPAddress = "127.0.0.1";
-        SetServerTarget("127.0.0.1", port);
-        SetSessionID("BENCH0001");
-        g_lpApp->str_ProductID = "K87R";
-        g_lpApp->lp_MainDialog = window;
-        InitLoginResource();
-        if (record) {
-            std::string folder = m_dir.path().toStdString();
-            g_lpApp->m_UserRecord.StartRecord(folder);
-        }
-        SetEvent(g_lpApp->h_StartToGetJpegImageEvent);
+        OpenBenchSession(port, "K87R");
+        StartBenchStream(window, record ? m_dir.path().toStdString() : std::string());
     }
     ~PipelineSession() {
-        g_lpApp->m_UserRecord.StopRecord();
-        g_lpApp->lp_MainDialog = nullptr;
-        ExitLoginResource();
-        ExitProcessResource();
-        ReleaseSemaphoreResource();
-        FreeSystemBuffer();
-        DeleteSystemObject();
-        SetLoginThreadTable(nullptr);
+        StopBenchStream();
+        CloseBenchSession();
     }
     DWORD Shown() const { return g_lpApp->dw_ShownFrames.load(); }
     // Waits until the count reaches target; false after 60 s.
@@ -211,7 +138,7 @@ double MeasurePipeline(benchmark::State& state, const Size& size, bool record, M
 void RunPipeline(benchmark::State& state, const char* mode, bool record,
                  MainWindowInterface* window = nullptr) {
     const Size size = kSizes[state.range(0)];
-    BareDecoder decoder(size);
+    BareDecoder decoder(size.w, size.h);
     const double before = decoder.Measure(kReferenceSeconds);
     const double fps = MeasurePipeline(state, size, record, window);
     const double after = decoder.Measure(kReferenceSeconds);
@@ -264,8 +191,8 @@ int main(int argc, char** argv) {
     std::printf("\n%-22s %10s %10s %10s %10s %10s %10s %10s\n", "size", "decode", "pipeline", "ratio",
                 "recording", "ratio", "drawing", "ratio");
     for (const Size& s : kSizes) {
-        auto fps = [&](const char* mode) { return Median(g_fps[Key(mode, s)]); };
-        auto ratio = [&](const char* mode) { return Median(g_ratio[Key(mode, s)]); };
+        auto fps = [&](const char* mode) { return MedianOf(g_fps[Key(mode, s)]); };
+        auto ratio = [&](const char* mode) { return MedianOf(g_ratio[Key(mode, s)]); };
         std::printf("%-22s %10.0f %10.0f %10.2f %10.0f %10.2f %10.0f %10.2f\n",
                     (std::to_string(s.w) + "x" + std::to_string(s.h)).c_str(), fps("decode"), fps("pipeline"),
                     ratio("pipeline"), fps("recording"), ratio("recording"), fps("drawing"),

@@ -341,6 +341,14 @@ void CSearchDeviceDialog::AddDevice(const SEARCH_PACKET& packet) {
     row->setText(3, DeviceKindText(node.bDeviceType));
     row->setText(4, previous ? "PREVIOUS" : "");
     m_list->insertTopLevelItem(0, row);
+    // A column too narrow for a text of the list (the longer kind names in
+    // this font) widens to it, so that no text is cut; none narrows.
+    for (int c = 0; c < m_list->columnCount(); ++c) {
+        const int width = m_list->columnWidth(c);
+        m_list->resizeColumnToContents(c);
+        if (m_list->columnWidth(c) < width)
+            m_list->setColumnWidth(c, width);
+    }
     m_nodes.push_back(node);
 }
 

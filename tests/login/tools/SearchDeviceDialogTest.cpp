@@ -102,6 +102,13 @@ TEST(SearchDevice, ListsEveryAnswerNewestFirstAndMarksThePreviousDevice) {
     EXPECT_EQ(dvrRow->text(4), "");
     EXPECT_EQ(serverRow->text(3), "Video Server");
     EXPECT_EQ(serverRow->text(4), "PREVIOUS");
+    // No text is cut: each column is as wide as its texts need.
+    for (int c = 0; c < 5; ++c) {
+        const int width = dlg->List()->columnWidth(c);
+        dlg->List()->resizeColumnToContents(c);
+        EXPECT_GE(width, dlg->List()->columnWidth(c)) << c;
+        dlg->List()->setColumnWidth(c, width);
+    }
 
     // Selecting the first row selects key 1 and shows its settings.
     dlg->List()->setCurrentItem(dlg->List()->topLevelItem(0));

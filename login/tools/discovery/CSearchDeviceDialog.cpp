@@ -378,12 +378,18 @@ void CSearchDeviceDialog::OnSelectionChanged() {
 }
 
 void CSearchDeviceDialog::OnOK() {
+    // Without a selected device there is nothing to hand over: the fields,
+    // empty or disabled when nothing answered, are not read back, so their
+    // range check cannot hold the operator in a dialog that has no other way
+    // out.
+    if (!FindDevice(m_iSelectedKey)) {
+        done(QDialog::Accepted);
+        return;
+    }
     if (!UpdateData(true))
         return;
-    if (FindDevice(m_iSelectedKey)) {
-        m_strChosenAddress = m_strIPAddress;
-        m_fChosen = TRUE;
-    }
+    m_strChosenAddress = m_strIPAddress;
+    m_fChosen = TRUE;
     done(QDialog::Accepted);
 }
 

@@ -252,6 +252,20 @@ TEST(SearchDevice, NoAnswerAndUnchangeableKinds) {
     EXPECT_EQ(env.Messages(), std::vector<std::string>(2, "It couldn't modify the Network setting"));
 }
 
+TEST(SearchDevice, WithNoAnswerOkClosesWithoutAChoice) {
+    LoginEnvironment env(false);
+    DiscoveryNet net;
+    auto dlg = Search();
+    EXPECT_EQ(dlg->DeviceCount(), 0);
+    // The detail fields are empty and cannot be typed into: OK reads none of
+    // them back, shows no range message and closes.
+    EXPECT_FALSE(dlg->Field(IDC_SEARCH_PORT)->isEnabled());
+    dlg->Button(platform::IDOK)->click();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(dlg->m_fChosen);
+    EXPECT_EQ(env.Messages(), std::vector<std::string>{});
+}
+
 TEST(SearchDevice, ADeviceThatStaysSilentTimesOut) {
     LoginEnvironment env(false);
     DiscoveryNet net;

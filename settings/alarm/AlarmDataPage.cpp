@@ -4,6 +4,7 @@
 #include "core/record/SystemConfig.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
+#include "settings/pages/PageControls.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -98,6 +99,7 @@ void AlarmDataPage::FillRows() {
     const std::vector<size_t> rows = m_Copy.Rows();
     for (size_t n = 0; n < rows.size(); ++n)
         m_listAlarms->addTopLevelItem(new QTreeWidgetItem(RowTexts(n + 1, m_Copy.Items()[rows[n]])));
+    pagectl::WidenColumnsToContents(m_listAlarms);
 }
 
 void AlarmDataPage::ShowPath(const AlarmDBItem_Struct* item) {

@@ -94,6 +94,15 @@ QTreeWidget* ReportList(QWidget* parent, int id, QRect r,
     return list;
 }
 
+void WidenColumnsToContents(QTreeWidget* list) {
+    for (int c = 0; c < list->columnCount(); ++c) {
+        const int least = list->columnWidth(c);
+        list->resizeColumnToContents(c);
+        if (list->columnWidth(c) < least)
+            list->setColumnWidth(c, least);
+    }
+}
+
 int SelectedRow(const QTreeWidget* list) {
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
     if (selected.isEmpty())

@@ -43,6 +43,10 @@ QTreeWidget* ReportList(QWidget* parent, int id, QRect r,
                         std::initializer_list<std::pair<QString, int>> columns);
 // The first selected row's index, or -1.
 int SelectedRow(const QTreeWidget* list);
+// Widens each column that is narrower than its title or one of its cells, so
+// every text shows whole (the widths set stay the least; the list scrolls
+// sideways when the columns outgrow it).
+void WidenColumnsToContents(QTreeWidget* list);
 
 // Shows or hides, enables or disables several controls at once.
 void Show(std::initializer_list<QWidget*> widgets, bool visible);

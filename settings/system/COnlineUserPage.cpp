@@ -61,14 +61,7 @@ void COnlineUserPage::FillRows() {
             item->setText(c, Qt8(row.cells[static_cast<size_t>(c)]));
         ++m_wCount;
     }
-    // The fixed widths are the least a column gets; a wider name, address or
-    // level widens its column so it shows whole (the list scrolls sideways).
-    for (int c = 0; c < m_lcUsers->columnCount(); ++c) {
-        const int least = m_lcUsers->columnWidth(c);
-        m_lcUsers->resizeColumnToContents(c);
-        if (m_lcUsers->columnWidth(c) < least)
-            m_lcUsers->setColumnWidth(c, least);
-    }
+    WidenColumnsToContents(m_lcUsers);
 }
 
 void COnlineUserPage::OnRefresh() {

@@ -3,6 +3,7 @@
 // deleting with the pruning rewrite while the recorder adds items, and the
 // damaged, truncated and missing cases.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
@@ -69,6 +70,16 @@ TEST_F(AlarmDataPageTest, RowsShowEachRecordingAndMissingFilesAreMarked) {
     page.OnClickRow(1);
     EXPECT_EQ(page.PathText().toStdString(), folder.File("gone.qnt") + " (File not found)");
     EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST_F(AlarmDataPageTest, ALongAddressAndFrameCountShowWhole) {
+    AlarmDBItem_Struct item = Item(Rec("a.qnt"), 4000000000u);
+    CopyToField(item.strSourceIP, sizeof item.strSourceIP, "192.168.100.200");
+    WriteIndex({item});
+    ASSERT_TRUE(page.CreatePageWindow());
+    const QFontMetrics metrics(page.m_listAlarms->font());
+    for (int c = 0; c < 4; ++c)
+        EXPECT_GE(page.m_listAlarms->columnWidth(c), metrics.horizontalAdvance(Row(0)[c]) + 6) << c;
 }
 
 TEST_F(AlarmDataPageTest, PlayStartsThePlaybackProgramWithThePathAlone) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "platform/StringTable.h"
+#include "settings/pages/PageControls.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ void CServerLogDialogBase::FillList() {
             item->setTextAlignment(c, Qt::AlignCenter);
         m_pList->addTopLevelItem(item);
     }
+    pagectl::WidenColumnsToContents(m_pList);
     for (auto& [id, box] : m_boxes)
         box->setChecked(m_fShow[id]);
 }

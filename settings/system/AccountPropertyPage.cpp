@@ -90,6 +90,7 @@ void AccountPropertyPage::SetRow(int row, const std::string& name, const std::st
     item->setText(0, Qt8(name));
     item->setText(1, Qt8(level));
     item->setText(2, Qt8(lifeTime));
+    WidenColumnsToContents(m_lcAccounts);
 }
 
 void AccountPropertyPage::ShowEditArea(bool show) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -85,6 +86,18 @@ TEST(ServerLogDialog, DvrRowsAndFilters) {
     EXPECT_EQ(Column(list, 1), (Texts{"USB_ERROR"}));
     dialog.findChild<QPushButton*>("1")->click();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(ServerLogDialog, ALongUserNameShowsWhole) {
+    const auto buffer = LogBuffer({{0x100, 0, "WWWWWWWWWWWWWWW"}});
+    CDvrServerLogDialog dialog;
+    dialog.SetLogList(buffer.data(), 1);
+    dialog.show();
+    const QTreeWidget* list = dialog.List();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    const QString text = list->topLevelItem(0)->text(1);
+    EXPECT_EQ(text.toStdString(), "REMOTE LOGIN ( WWWWWWWWWWWWWWW )");
+    EXPECT_GE(list->columnWidth(1), QFontMetrics(list->font()).horizontalAdvance(text) + 6);
 }
 
 TEST(ServerLogDialog, ServerRowsHideNoTimeForPowerOn) {

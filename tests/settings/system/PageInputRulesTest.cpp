@@ -135,6 +135,19 @@ TEST_F(PageInputRulesTest, AccountListProtectsTheOwnAccountAndTheLimits) {
     Ctl<QPushButton>(&page, 1288)->click();
     EXPECT_EQ(boxes.Texts().back(), "Username is existed.");
     EXPECT_EQ(list->topLevelItemCount(), 3);
+    // A name of 15 wide letters shows whole in its row.
+    Ctl<QPushButton>(&page, 1285)->click();
+    Type(Ctl<QLineEdit>(&page, 1041), QString(15, QChar('W')));
+    Type(Ctl<QLineEdit>(&page, 1042), "x");
+    Ctl<QComboBox>(&page, 1291)->setCurrentIndex(0);
+    Ctl<QComboBox>(&page, 1294)->setCurrentIndex(2);
+    Ctl<QPushButton>(&page, 1288)->click();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    const QFontMetrics metrics(list->font());
+    EXPECT_GE(list->columnWidth(0), metrics.horizontalAdvance(list->topLevelItem(3)->text(0)) + 6);
+    list->setCurrentItem(list->topLevelItem(3));
+    Ctl<QPushButton>(&page, 1286)->click();
+    EXPECT_EQ(list->topLevelItemCount(), 3);
 
     // A name keeps only what a login request carries (printable ASCII but
     // "&" and "#"); leaving the page during an edit cancels it and gives the

@@ -246,5 +246,7 @@ void CNetworkBackupDialog::paintEvent(QPaintEvent* e) {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(std::max(1, int(18 * s)));
     painter.setFont(font);
-    painter.drawText(QPoint(int(25 * s), int(12 * s) + QFontMetrics(font).ascent()), m_statusText);
+    // A text longer than the dialog is wide goes on over a second line, above the buttons.
+    const QRect area(int(25 * s), int(12 * s), width() - int(50 * s), m_play->y() - int(16 * s));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_statusText);
 }

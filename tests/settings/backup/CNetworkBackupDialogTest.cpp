@@ -6,6 +6,7 @@
 #include "settings/backup/BackupProgress.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -92,6 +93,27 @@ TEST_F(BackupDialog, ExitAfterAFailureCancelsOnTheDeviceWhereTheFirmwareAllows) 
                   c.cancelSent);
         m_device->Stop();
     }
+}
+
+TEST_F(BackupDialog, ALongOutcomeIsWrappedInsideTheDialog) {
+    sim::SimOptions o;
+    o.faults = {{"/NetworkBk.cgi", sim::FaultKind::Busy, 0, 0}};
+    StartDevice(o);
+    CNetworkBackupDialog d(nullptr, m_params);
+    ASSERT_TRUE(WaitForStatus(d));
+    platform::PostMessage(d.Handle(), WM_POSTNBKSTATUS, NBK_STATUS_BLOCK_TOO_LONG, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.StatusText().startsWith("The device sent a block"); }, 5000));
+    const QImage shot = d.grab().toImage();
+    auto inkIn = [&](int x0, int x1, int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (qGray(shot.pixel(x, y)) < 80)
+                    return true;
+        return false;
+    };
+    // Nothing reaches the right edge; the text goes on over the next line.
+    EXPECT_FALSE(inkIn(shot.width() - 20, shot.width(), 0, d.PlayButton()->y()));
+    EXPECT_TRUE(inkIn(25, shot.width() / 2, 40, 60));
 }
 
 TEST_F(BackupDialog, APlayerThatAcknowledgesFollowsTheDownload) {

@@ -459,7 +459,8 @@ class UnthrottledSession {
 };
 
 // Pictures shown a second, unthrottled; 0 when the stream did not run.
-double ShownRate(const Case& c, bool record, double seconds) {
+double ShownRate(const Case& c, bool record, double seconds, std::vector<double>* roleMs = nullptr,
+                 std::vector<double>* roleSleeps = nullptr) {
     UnthrottledStream stream(UnthrottledStream::MakeFrames(c.width, c.height, 30));
     if (!stream.Start())
         return 0;
@@ -468,10 +469,19 @@ double ShownRate(const Case& c, bool record, double seconds) {
         return 0;
     Pump(0.3); // warm-up
     const DWORD first = session.Shown();
+    const ThreadTimes before = SampleThreads();
     const int64_t t0 = NowNs();
     Pump(seconds);
     const DWORD frames = session.Shown() - first;
-    return double(frames) / (double(NowNs() - t0) / 1e9);
+    const double rate = double(frames) / (double(NowNs() - t0) / 1e9);
+    if (roleMs && roleSleeps && frames > 0) {
+        std::vector<double> sleeps;
+        for (double r : RoleSeconds(before, SampleThreads(), &sleeps))
+            roleMs->push_back(r * 1e3 / frames);
+        for (double n : sleeps)
+            roleSleeps->push_back(n / frames);
+    }
+    return rate;
 }
 
 struct MemoryFigures {
@@ -502,6 +512,8 @@ struct RunFigures {
     double p99Ms[kCaseCount] = {};
     std::vector<double> roleMs[kCaseCount];     // CPU per picture by thread role
     std::vector<double> roleSleeps[kCaseCount]; // sleeps per picture by thread role
+    std::vector<double> fastRoleMs[kCaseCount]; // the same, unthrottled with the window drawing
+    std::vector<double> fastRoleSleeps[kCaseCount];
     double decodeRate[kCaseCount] = {};
     double drawingRate[kCaseCount] = {};
     double recordingRate[kCaseCount] = {};
@@ -564,7 +576,7 @@ void MeasureThroughput(int i, RunFigures& f) {
     const Case& c = kCases[i];
     constexpr double kDecodeSeconds = 0.5, kPipelineSeconds = 2.0;
     const double d0 = BareDecodeRate(c, kDecodeSeconds);
-    f.drawingRate[i] = ShownRate(c, false, kPipelineSeconds);
+    f.drawingRate[i] = ShownRate(c, false, kPipelineSeconds, &f.fastRoleMs[i], &f.fastRoleSleeps[i]);
     const double d1 = BareDecodeRate(c, kDecodeSeconds);
     f.recordingRate[i] = ShownRate(c, true, kPipelineSeconds);
     const double d2 = BareDecodeRate(c, kDecodeSeconds);
@@ -712,22 +724,27 @@ int main(int argc, char** argv) {
     std::printf("goals %s\n", allMet ? "met" : "NOT met");
 
     // Where the cost goes: CPU and sleeps (each one a wake-up later) per
-    // shown picture, by thread.
-    for (bool cpu : {true, false}) {
-        std::printf(cpu ? "\nCPU per shown picture by thread (ms):\n%-22s"
-                        : "\nsleeps per shown picture by thread:\n%-22s",
-                    "case");
-        for (const char* role : kRoles)
-            std::printf(" %9s", role);
-        std::printf("\n");
-        for (int i = 0; i < kCaseCount; ++i) {
-            std::printf("%-22s", kCases[i].shown);
-            for (int r = 0; r < kRoleCount; ++r)
-                std::printf(" %9.3f", med([i, r, cpu](const RunFigures& f) {
-                                const std::vector<double>& v = cpu ? f.roleMs[i] : f.roleSleeps[i];
-                                return size_t(r) < v.size() ? v[size_t(r)] : 0.0;
-                            }));
+    // shown picture, by thread, at 30 pictures/s and unthrottled.
+    for (bool fast : {false, true}) {
+        if (fast && costOnly)
+            break;
+        for (bool cpu : {true, false}) {
+            std::printf("\n%s per shown picture by thread%s:\n%-22s", cpu ? "CPU (ms)" : "sleeps",
+                        fast ? ", unthrottled with the window drawing" : "", "case");
+            for (const char* role : kRoles)
+                std::printf(" %9s", role);
             std::printf("\n");
+            for (int i = 0; i < kCaseCount; ++i) {
+                std::printf("%-22s", kCases[i].shown);
+                for (int r = 0; r < kRoleCount; ++r)
+                    std::printf(" %9.3f", med([i, r, cpu, fast](const RunFigures& f) {
+                                    const std::vector<double>& v =
+                                        fast ? (cpu ? f.fastRoleMs[i] : f.fastRoleSleeps[i])
+                                             : (cpu ? f.roleMs[i] : f.roleSleeps[i]);
+                                    return size_t(r) < v.size() ? v[size_t(r)] : 0.0;
+                                }));
+                std::printf("\n");
+            }
         }
     }
 

@@ -159,7 +159,7 @@ void CLumarcDlg::OnRecord() {
     CVtxButton* button = ToolButtonById(1005);
     // A file just opened counts as recording before the recorder thread has
     // taken it up, so a quick second press stops it instead of opening another.
-    if (!app->m_UserRecord.m_fUserRecording.load() && !app->m_UserRecord.m_Writer.IsOpen()) {
+    if (!app->m_UserRecord.m_fUserRecording.load() && !app->m_UserRecord.FileOpen()) {
         std::string folder = app->CSettingINI.m_strRecordPath;
         if (!app->m_UserRecord.StartRecord(folder)) {
             app->m_UserRecord.m_fUserRecording = FALSE;

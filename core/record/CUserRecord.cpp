@@ -21,8 +21,13 @@ QntHeaderInfo ManualHeader(RecorderEnvironment* env) {
 CUserRecord::CUserRecord() = default;
 CUserRecord::~CUserRecord() {
     ExitThread();
-    if (m_Writer.IsOpen())
-        EndRecording(false); // the program ends while a recording waits for the stream
+    std::string failed;
+    {
+        std::lock_guard<std::mutex> lock(m_fileLock);
+        if (m_Writer.IsOpen())
+            failed = EndRecording(false); // the program ends while a recording waits for the stream
+    }
+    ReportFailure(failed);
 }
 
 BOOL CUserRecord::CreateThread(BYTE, std::shared_ptr<platform::Event> endEvent) {
@@ -34,6 +39,7 @@ BOOL CUserRecord::CreateThread(BYTE, std::shared_ptr<platform::Event> endEvent) 
 
 BOOL CUserRecord::StartRecord(std::string& folder, int) {
     const std::string path = UserRecordPath(folder);
+    std::lock_guard<std::mutex> lock(m_fileLock);
     m_folder = folder;
     if (!m_Writer.Create(path)) {
         m_fNewFile = FALSE;
@@ -45,25 +51,43 @@ BOOL CUserRecord::StartRecord(std::string& folder, int) {
 }
 
 BOOL CUserRecord::StopRecord() {
-    if (!m_Writer.IsOpen())
-        return TRUE;
-    if (m_Handoff.IsOpen() && m_hThread && m_hThread->IsRunning()) {
-        m_hStopEvent.Set();
-        platform::WaitForSingle(&m_hDoneEvent, 500);
-        return TRUE;
+    std::string failed;
+    {
+        std::lock_guard<std::mutex> lock(m_fileLock);
+        if (!m_Writer.IsOpen())
+            return TRUE;
+        if (m_threadHasFile) {
+            // The thread finishes the file: at this request, or when the
+            // session ends first.
+            m_stopAsked = true;
+            m_hDoneEvent.Reset();
+            m_hStopEvent.Set();
+        } else {
+            // The stream is down (the file waits for the next login), or a
+            // resume has not been taken up yet: finish the file here, so it
+            // closes as every recording does. The thread then finds it closed.
+            failed = EndRecording(false);
+        }
     }
-    // The stream is down (the file waits for the next login) or no thread
-    // runs: finish the file here, so it closes as every recording does.
-    EndRecording(false);
+    if (!failed.empty())
+        ReportFailure(failed);
+    else
+        platform::WaitForSingle(&m_hDoneEvent, 500);
     return TRUE;
 }
 
 BOOL CUserRecord::ResumeRecord() {
+    std::lock_guard<std::mutex> lock(m_fileLock);
     if (!m_Writer.IsOpen())
         return FALSE;
     m_byState = 2;
     m_hStartEvent.Set();
     return TRUE;
+}
+
+bool CUserRecord::FileOpen() const {
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    return m_Writer.IsOpen();
 }
 
 void CUserRecord::FeedFrame() {
@@ -85,24 +109,33 @@ bool CUserRecord::WriteNewest() {
     return m_Writer.WriteFrameRecord(ring->m_lpFrameInfos[newest], ring->Slot(newest));
 }
 
-void CUserRecord::EndRecording(bool failed) {
+std::string CUserRecord::EndRecording(bool failed) {
     m_Handoff.Close();
     bool ok = !failed;
     if (ok && !m_Writer.HeaderWritten())
         ok = m_Writer.WriteFileHeader(ManualHeader(m_env)) != 0;
     if (ok)
         ok = m_Writer.Finish();
+    std::string failedPath;
     if (!ok) {
-        const std::string path = m_Writer.Path();
+        failedPath = m_Writer.Path();
         m_Writer.Fail();
-        if (m_env && m_env->traceLine)
-            m_env->traceLine("User record write failed");
-        if (m_env && m_env->writeFailed)
-            m_env->writeFailed(path);
     }
+    m_threadHasFile = false;
+    m_stopAsked = false;
     m_fUserRecording = FALSE;
     m_byState = 0;
     m_hDoneEvent.Set();
+    return failedPath;
+}
+
+void CUserRecord::ReportFailure(const std::string& path) {
+    if (path.empty())
+        return;
+    if (m_env && m_env->traceLine)
+        m_env->traceLine("User record write failed");
+    if (m_env && m_env->writeFailed)
+        m_env->writeFailed(path);
 }
 
 void CUserRecord::ThreadBody(platform::Event* stop) {
@@ -110,36 +143,57 @@ void CUserRecord::ThreadBody(platform::Event* stop) {
     for (;;) {
         if (platform::WaitForAny({&m_hStartEvent, end, stop}, platform::INFINITE_WAIT) != WAIT_OBJECT_0)
             return;
-        if (!m_Writer.IsOpen() || !m_env || !m_env->ring)
+        if (!m_env || !m_env->ring)
             return;
-        m_byState = 2;
-        m_fUserRecording = TRUE;
-        m_Handoff.Open();
+        {
+            std::lock_guard<std::mutex> lock(m_fileLock);
+            if (!m_Writer.IsOpen())
+                continue; // stopped before this thread took the file up
+            m_threadHasFile = true;
+            m_stopAsked = false;
+            m_hStopEvent.Reset(); // left from a stop that met an earlier session's end
+            m_byState = 2;
+            m_fUserRecording = TRUE;
+            m_Handoff.Open();
+        }
         bool recording = true;
         while (recording) {
             const uint32_t w = platform::WaitForAny({&m_Handoff.m_hFrameSemaphore, &m_hStopEvent, end, stop},
                                                     platform::INFINITE_WAIT);
-            if (w != WAIT_OBJECT_0 && w != WAIT_OBJECT_0 + 1) {
-                // The session ends: the file stays open for the next session.
-                m_Handoff.Close();
+            const bool sessionEnds = w != WAIT_OBJECT_0 && w != WAIT_OBJECT_0 + 1;
+            std::string failed;
+            {
+                std::lock_guard<std::mutex> lock(m_fileLock);
+                if (sessionEnds) {
+                    m_Handoff.Close();
+                    m_threadHasFile = false;
+                    // The session ends: the file stays open for the next
+                    // session, unless a stop came at the same moment.
+                    if (m_stopAsked)
+                        failed = EndRecording(false);
+                    recording = false;
+                } else {
+                    const bool haveFrame = w == WAIT_OBJECT_0;
+                    if (!haveFrame)
+                        m_byState = 3;
+                    bool ok = true;
+                    if (m_fNewFile) {
+                        ok = m_Writer.WriteFileHeader(ManualHeader(m_env)) != 0;
+                        m_fNewFile = FALSE;
+                    }
+                    if (ok && haveFrame && m_byState == 2)
+                        ok = WriteNewest();
+                    if (haveFrame)
+                        m_Handoff.Done();
+                    if (!ok || m_byState == 3) {
+                        failed = EndRecording(!ok);
+                        recording = false;
+                    }
+                }
+            }
+            ReportFailure(failed);
+            if (sessionEnds)
                 return;
-            }
-            const bool haveFrame = w == WAIT_OBJECT_0;
-            if (!haveFrame)
-                m_byState = 3;
-            bool ok = true;
-            if (m_fNewFile) {
-                ok = m_Writer.WriteFileHeader(ManualHeader(m_env)) != 0;
-                m_fNewFile = FALSE;
-            }
-            if (ok && haveFrame && m_byState == 2)
-                ok = WriteNewest();
-            if (haveFrame)
-                m_Handoff.Done();
-            if (!ok || m_byState == 3) {
-                EndRecording(!ok);
-                recording = false;
-            }
         }
     }
 }

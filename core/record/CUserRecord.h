@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class CUserRecord : public QntRecorderBase {
@@ -24,6 +25,8 @@ class CUserRecord : public QntRecorderBase {
     BOOL ResumeRecord();
 
     void FeedFrame();
+    // A file is open: a recording runs, or waits for the next login.
+    bool FileOpen() const;
 
     std::atomic<BOOL> m_fUserRecording{FALSE};
     std::atomic<BYTE> m_byState{0};
@@ -32,5 +35,17 @@ class CUserRecord : public QntRecorderBase {
   private:
     void ThreadBody(platform::Event* stop);
     bool WriteNewest();
-    void EndRecording(bool failed);
+    // Finishes the file (m_fileLock held); the path of a file that could not
+    // be written whole, "" when it closed well. ReportFailure tells it once
+    // the lock is given back.
+    std::string EndRecording(bool failed);
+    void ReportFailure(const std::string& path);
+
+    // The stop, the resume after a login and the recorder thread meet here:
+    // the thread finishes the file while it has taken it up, anyone else
+    // finishes it only while it has not. Guards m_Writer, m_folder and the
+    // two flags below.
+    mutable std::mutex m_fileLock;
+    bool m_threadHasFile = false; // the recorder thread takes frames for the open file
+    bool m_stopAsked = false;     // a stop came while it did
 };

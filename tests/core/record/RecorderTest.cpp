@@ -17,6 +17,7 @@
 
 #include <QDir>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -378,6 +379,56 @@ TEST(UserRecorder, StopWhileTheStreamIsDownFinishesTheFile) {
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.records.size(), 3u);
     EXPECT_EQ(r.headerCount, 3u);
+}
+
+// The operator stops a manual recording at the very moment the session moves
+// on: the next login resumes the file, or the stream is lost. The file is
+// finished once, whole with its records, nothing stays recording, and the
+// recorder thread takes the next recording up.
+TEST(UserRecorder, AStopMeetingAResumeOrASessionEndFinishesTheFileOnce) {
+    Rig rig;
+    const std::vector<std::pair<const char*, std::function<void()>>> partners = {
+        {"resume after a login", [&] { rig.user.ResumeRecord(); }},
+        {"session end", [&] { rig.EndSession(); }},
+    };
+    for (int round = 0; round < 150; ++round) {
+        const auto& partner = partners[size_t(round) % partners.size()];
+        SCOPED_TRACE(std::string(partner.first) + ", round " + std::to_string(round));
+        std::string f = rig.folder;
+        ASSERT_TRUE(rig.user.StartRecord(f));
+        ASSERT_TRUE(WaitUntil([&] { return rig.user.m_Handoff.IsOpen(); }));
+        rig.Feed(2);
+        rig.Settle();
+        const bool resume = round % 2 == 0;
+        if (resume) {
+            rig.EndSession(); // the stream is lost: the file waits for the login
+            rig.StartSession();
+        }
+        // Both sides let go at once.
+        std::atomic<int> ready{0};
+        std::thread other([&] {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+            partner.second();
+        });
+        ready.fetch_add(1);
+        while (ready.load() < 2) {
+        }
+        rig.user.StopRecord();
+        other.join();
+        if (!resume)
+            rig.StartSession();
+        ASSERT_TRUE(WaitUntil([&] { return !rig.user.FileOpen() && !rig.user.m_fUserRecording.load(); }, 3000));
+        const auto files = rig.Files("USER_MJPEG_");
+        ASSERT_FALSE(files.empty());
+        for (const std::string& file : files) {
+            const qntcheck::Result r = qntcheck::Check(ReadFile(file));
+            ASSERT_TRUE(r.ok) << file << ": " << r.error;
+            EXPECT_EQ(r.records.size(), 2u) << file;
+        }
+    }
+    EXPECT_TRUE(rig.failures.empty());
 }
 
 TEST(RecorderEnvironment, AWriteFailureIsToldInTheStringTableText) {

@@ -419,7 +419,8 @@ TEST(UserRecorder, AStopMeetingAResumeOrASessionEndFinishesTheFileOnce) {
         other.join();
         if (!resume)
             rig.StartSession();
-        ASSERT_TRUE(WaitUntil([&] { return !rig.user.FileOpen() && !rig.user.m_fUserRecording.load(); }, 3000));
+        ASSERT_TRUE(
+            WaitUntil([&] { return !rig.user.FileOpen() && !rig.user.m_fUserRecording.load(); }, 3000));
         const auto files = rig.Files("USER_MJPEG_");
         ASSERT_FALSE(files.empty());
         for (const std::string& file : files) {

@@ -1,17 +1,26 @@
 // The login threads against the simulated device.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "core/FakePipeline.h"
+#include "core/QntFileChecker.h"
 #include "core/SimDevice.h"
+#include "core/record/SystemConfig.h"
 #include "core/session/KernelChannel.h"
 #include "core/session/Login.h"
 #include "core/session/LoginResource.h"
 #include "core/session/LoginThreads.h"
 #include "core/session/ReLoginThread.h"
 #include "core/session/WindowMessages.h"
+#include "core/stream/PipelineGlue.h"
 #include "platform/MessageBox.h"
+#include "support/TempProgramFolder.h"
 
 using namespace coretest;
 
@@ -55,6 +64,30 @@ class LoginThreadTest : public SimDeviceTest {
     MessageRecorder window;
     FakeMainWindow main;
 };
+
+// The fake video threads with the system object's real manual recorder; the
+// resume after a login waits (bounded) until the test is ready to stop the
+// recording at the same moment.
+std::atomic<int> g_resumeMeeting{0};
+const LoginThreadTable* RecordingPipelineTable() {
+    static const LoginThreadTable table = [] {
+        LoginThreadTable t = *FakePipelineTable();
+        t.createRecorderThreads = [](BYTE format) {
+            g_lpApp->m_UserRecord.SetEnvironment(AppRecorderEnvironment());
+            g_lpApp->m_UserRecord.CreateThread(format, g_lpApp->h_EndofGetJpegImageEvent.Get());
+        };
+        t.exitRecorderThreads = [] { g_lpApp->m_UserRecord.ExitThread(); };
+        t.resumeUserRecord = [] {
+            g_resumeMeeting.fetch_add(1);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (g_resumeMeeting.load() < 2 && std::chrono::steady_clock::now() < until) {
+            }
+            return g_lpApp->m_UserRecord.ResumeRecord();
+        };
+        return t;
+    }();
+    return &table;
+}
 
 class ModelLoginTest : public LoginThreadTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -251,4 +284,54 @@ TEST_F(LoginThreadTest, ALostStreamTearsDownLogsInAgainAndRebuilds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(PipelineCounters().receivers.load(), receivers + 2); // the first session's and the new one's
     EXPECT_EQ(app->str_ProductID.Get(), "K85R");
+}
+
+// The operator stops a manual recording while the stream is lost, at the
+// moment the new login resumes it: each time the file is finished whole, the
+// recorder stops recording, and the next session's recorder takes the next
+// recording up.
+TEST_F(LoginThreadTest, AStopAtTheResumeAfterALostStreamFinishesTheFileOnce) {
+    StartDevice("K85R");
+    ShortPauses();
+    testsupport::TempProgramFolder home;
+    const std::string folder = home.Path() + "/rec";
+    QDir().mkpath(QString::fromStdString(folder));
+    SetLoginThreadTable(RecordingPipelineTable());
+    ExitLoginResource(); // rebuild with the recorder
+    ASSERT_TRUE(InitLoginResource());
+    CUserRecord& user = app->m_UserRecord;
+    auto waitUntil = [](const std::function<bool()>& cond, int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!cond()) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        g_resumeMeeting = 0;
+        std::string f = folder;
+        ASSERT_TRUE(user.StartRecord(f));
+        ASSERT_TRUE(waitUntil([&] { return user.m_Handoff.IsOpen(); }, 5000));
+        ASSERT_TRUE(SendKernelMessage(Get_Image_TimeOut_Message));
+        ASSERT_TRUE(waitUntil([&] { return g_resumeMeeting.load() >= 1; }, 20000));
+        g_resumeMeeting.fetch_add(1);
+        user.StopRecord();
+        std::shared_ptr<CoreThread> relogin = app->h_ReLoginThread.Get();
+        ASSERT_TRUE(relogin && relogin->WaitFinished(20000));
+        EXPECT_EQ(relogin->ExitCode(), 0u);
+        ASSERT_TRUE(waitUntil([&] { return !user.FileOpen() && !user.m_fUserRecording.load(); }, 3000));
+        const QStringList names =
+            QDir(QString::fromStdString(folder)).entryList({"USER_MJPEG_*"}, QDir::Files);
+        ASSERT_FALSE(names.empty());
+        for (const QString& name : names) {
+            std::string bytes;
+            ASSERT_TRUE(ReadWholeFile(folder + "/" + name.toStdString(), &bytes));
+            const qntcheck::Result r = qntcheck::Check(bytes);
+            EXPECT_TRUE(r.ok) << name.toStdString() << ": " << r.error;
+        }
+    }
+    g_resumeMeeting = 2; // a later resume does not wait
 }

@@ -41,7 +41,7 @@ QntHeaderInfo CAlarmRecord::HeaderInfo() const {
 }
 
 BOOL CAlarmRecord::StartRecord(std::string& folder, int) {
-    if (m_fDisabled || !m_hThread || !m_hThread->IsRunning())
+    if (m_fDisabled || !ThreadRunning())
         return FALSE;
     const std::string tag = m_env && m_env->sessionTag ? m_env->sessionTag() : std::string();
     const std::string path = UniqueRecordPath(AlarmRecordPath(folder, tag));
@@ -57,7 +57,7 @@ BOOL CAlarmRecord::StartRecord(std::string& folder, int) {
 }
 
 BOOL CAlarmRecord::StopRecord() {
-    if (m_fFileOpen && m_hThread && m_hThread->IsRunning()) {
+    if (m_fFileOpen && ThreadRunning()) {
         m_hStopEvent.Set();
         platform::WaitForSingle(&m_hDoneEvent, 500);
     }

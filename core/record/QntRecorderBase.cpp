@@ -14,18 +14,29 @@ BOOL QntRecorderBase::ReleaseResource() {
 }
 
 BOOL QntRecorderBase::ExitThread() {
-    if (m_hThread) {
+    std::unique_ptr<platform::WorkerThread> thread;
+    {
+        std::lock_guard<std::mutex> lock(m_threadLock);
+        thread = std::move(m_hThread);
+    }
+    if (thread) {
         m_hThreadStop.Set();
-        m_hThread->Stop(10);
-        m_hThread.reset();
+        thread->Stop(10);
     }
     return TRUE;
+}
+
+bool QntRecorderBase::ThreadRunning() const {
+    std::lock_guard<std::mutex> lock(m_threadLock);
+    return m_hThread && m_hThread->IsRunning();
 }
 
 void QntRecorderBase::StartThread(const char* name, std::shared_ptr<platform::Event> endEvent,
                                   std::function<void(platform::Event*)> body) {
     m_endEvent = std::move(endEvent);
     m_hThreadStop.Reset();
-    m_hThread = std::make_unique<platform::WorkerThread>(
+    auto thread = std::make_unique<platform::WorkerThread>(
         name, [this, body = std::move(body)] { body(&m_hThreadStop); });
+    std::lock_guard<std::mutex> lock(m_threadLock);
+    m_hThread = std::move(thread);
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class QntRecorderBase {
@@ -26,10 +27,13 @@ class QntRecorderBase {
     BOOL CreateResource();
     BOOL ReleaseResource();
     BOOL ExitThread();
+    // The recorder thread runs. Any thread may ask: the window and the kernel
+    // thread stop recordings while the session's threads make and end it.
+    bool ThreadRunning() const;
 
     std::atomic<BYTE> m_byFreshFileMarker{0xFF};
     QntRecordWriter m_Writer;
-    std::unique_ptr<platform::WorkerThread> m_hThread;
+    std::unique_ptr<platform::WorkerThread> m_hThread; // set and cleared under m_threadLock
     platform::Event m_hThreadStop{true, false}; // ends the thread (its every wait watches it)
     FrameHandoff m_Handoff;
     platform::Event m_hStartEvent{false, false};
@@ -46,4 +50,7 @@ class QntRecorderBase {
     RecorderEnvironment* m_env = nullptr;
     std::shared_ptr<platform::Event> m_endEvent;
     std::string m_folder;
+
+  private:
+    mutable std::mutex m_threadLock;
 };

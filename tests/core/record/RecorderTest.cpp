@@ -381,44 +381,45 @@ TEST(UserRecorder, StopWhileTheStreamIsDownFinishesTheFile) {
     EXPECT_EQ(r.headerCount, 3u);
 }
 
+// Runs mine on this thread and theirs on another, let go at the same moment.
+void AtOnce(const std::function<void()>& mine, const std::function<void()>& theirs) {
+    std::atomic<int> ready{0};
+    std::thread other([&] {
+        ready.fetch_add(1);
+        while (ready.load() < 2) {
+        }
+        theirs();
+    });
+    ready.fetch_add(1);
+    while (ready.load() < 2) {
+    }
+    mine();
+    other.join();
+}
+
 // The operator stops a manual recording at the very moment the session moves
 // on: the next login resumes the file, or the stream is lost. The file is
 // finished once, whole with its records, nothing stays recording, and the
 // recorder thread takes the next recording up.
 TEST(UserRecorder, AStopMeetingAResumeOrASessionEndFinishesTheFileOnce) {
     Rig rig;
-    const std::vector<std::pair<const char*, std::function<void()>>> partners = {
-        {"resume after a login", [&] { rig.user.ResumeRecord(); }},
-        {"session end", [&] { rig.EndSession(); }},
-    };
     for (int round = 0; round < 150; ++round) {
-        const auto& partner = partners[size_t(round) % partners.size()];
-        SCOPED_TRACE(std::string(partner.first) + ", round " + std::to_string(round));
+        const bool resume = round % 2 == 0;
+        SCOPED_TRACE(std::string(resume ? "resume after a login" : "session end") + ", round " +
+                     std::to_string(round));
         std::string f = rig.folder;
         ASSERT_TRUE(rig.user.StartRecord(f));
         ASSERT_TRUE(WaitUntil([&] { return rig.user.m_Handoff.IsOpen(); }));
         rig.Feed(2);
         rig.Settle();
-        const bool resume = round % 2 == 0;
         if (resume) {
             rig.EndSession(); // the stream is lost: the file waits for the login
             rig.StartSession();
-        }
-        // Both sides let go at once.
-        std::atomic<int> ready{0};
-        std::thread other([&] {
-            ready.fetch_add(1);
-            while (ready.load() < 2) {
-            }
-            partner.second();
-        });
-        ready.fetch_add(1);
-        while (ready.load() < 2) {
-        }
-        rig.user.StopRecord();
-        other.join();
-        if (!resume)
+            AtOnce([&] { rig.user.StopRecord(); }, [&] { rig.user.ResumeRecord(); });
+        } else {
+            AtOnce([&] { rig.user.StopRecord(); }, [&] { rig.EndSession(); });
             rig.StartSession();
+        }
         ASSERT_TRUE(
             WaitUntil([&] { return !rig.user.FileOpen() && !rig.user.m_fUserRecording.load(); }, 3000));
         const auto files = rig.Files("USER_MJPEG_");
@@ -429,6 +430,31 @@ TEST(UserRecorder, AStopMeetingAResumeOrASessionEndFinishesTheFileOnce) {
             EXPECT_EQ(r.records.size(), 2u) << file;
         }
     }
+    EXPECT_TRUE(rig.failures.empty());
+}
+
+// Closing the window ends the alarm recording while a lost stream's tear-down
+// ends the recorder thread: the stop never reads the thread as it goes, and
+// every recording is closed whole and listed.
+TEST(AlarmRecorder, ATerminateMeetingTheSessionEndClosesTheRecordingWhole) {
+    Rig rig;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        rig.StartAlarm();
+        rig.Feed(2);
+        rig.Settle();
+        AtOnce([&] { rig.alarm.Terminate(); }, [&] { rig.EndSession(); });
+        rig.StartSession();
+        ASSERT_TRUE(WaitUntil([&] { return !rig.alarm.m_fFileOpen.load(); }, 3000));
+    }
+    const auto files = rig.Files("ALARM_MJPEG_");
+    ASSERT_EQ(files.size(), 60u);
+    for (const std::string& file : files) {
+        const qntcheck::Result r = qntcheck::Check(ReadFile(file));
+        ASSERT_TRUE(r.ok) << file << ": " << r.error;
+        EXPECT_GE(r.records.size(), 2u) << file;
+    }
+    EXPECT_EQ(rig.IndexItems().size(), 60u);
     EXPECT_TRUE(rig.failures.empty());
 }
 

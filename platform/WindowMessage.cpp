@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -13,6 +15,23 @@ namespace {
 std::mutex g_mutex;
 std::unordered_map<WindowHandle, QPointer<QObject>> g_windows;
 WindowHandle g_next = 1;
+
+// A queued call reaches the receiving thread through Qt's event queue, whose
+// locks ThreadSanitizer cannot see. The flag released when the call is handed
+// over and acquired before it runs shows it that the call was built first.
+std::function<void()> Handed(std::function<void()> call) {
+    struct Call {
+        std::function<void()> run;
+        std::atomic<bool> handed{false};
+    };
+    auto c = std::make_shared<Call>();
+    c->run = std::move(call);
+    c->handed.store(true, std::memory_order_release);
+    return [c] {
+        if (c->handed.load(std::memory_order_acquire))
+            c->run();
+    };
+}
 } // namespace
 
 WindowMessageEvent::WindowMessageEvent(int message, uintptr_t wParam, intptr_t lParam)
@@ -69,13 +88,13 @@ bool PostCall(WindowHandle handle, std::function<void()> call) {
     auto it = g_windows.find(handle);
     if (it == g_windows.end() || it->second.isNull())
         return false;
-    QMetaObject::invokeMethod(it->second.data(), std::move(call), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(it->second.data(), Handed(std::move(call)), Qt::QueuedConnection);
     return true;
 }
 
 void PostToInterfaceThread(std::function<void()> call) {
     if (auto* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, Handed(std::move(call)), Qt::QueuedConnection);
 }
 
 } // namespace platform

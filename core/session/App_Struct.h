@@ -78,6 +78,7 @@ struct App_Struct {
     SemaphoreHandle h_KernelMessageFreeSem;
     std::atomic<DWORD> dw_KernelMessage{0};
     std::atomic<const char*> lp_KernelMessageText{nullptr};
+    std::atomic<uintptr_t> dw_KernelMessageParam{0}; // the picture slot of a show request
     EventHandle h_Process_Notify_TerminateEvent;
     EventHandle h_Process_Reply_TerminateEvent;
     EventHandle h_Process_Notify_InitEvent;
@@ -128,9 +129,10 @@ struct App_Struct {
     std::unique_ptr<BYTE[]> lp_FrameHeaderSlots; // kFrameHeaderSlotSize x kSocketSlotCount
     std::atomic<WORD> w_QuiloMp4DecodeIndex{0};
     std::atomic<WORD> w_ImageBufferShowIndex{0};
-    // A picture slot is with the drawing: the kernel thread gives it back to
-    // the compose thread once the picture is drawn.
-    std::atomic<BOOL> f_ShowSlotHeld{FALSE};
+    // Picture slots handed to the drawing (one being drawn, one waiting at
+    // most): the kernel thread gives each back to the compose thread once
+    // its picture is drawn.
+    std::atomic<int> i_ShowSlotsHeld{0};
     std::atomic<BYTE> b_ResolutionIndex{0};
     std::atomic<BYTE> b_LastResolutionIndex{0};
     std::atomic<WORD> w_GrabWidth{0};

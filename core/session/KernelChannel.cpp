@@ -74,7 +74,15 @@ void HandleLoadAlarmAudio() {
 
 } // namespace
 
-BOOL SendKernelMessage(DWORD code, const char* text) {
+void GiveShownSlotBack(App_Struct& app) {
+    int held = app.i_ShowSlotsHeld.load();
+    while (held > 0 && !app.i_ShowSlotsHeld.compare_exchange_weak(held, held - 1)) {
+    }
+    if (held > 0)
+        ReleaseSemaphore(app.h_ImageBufferFreeSem);
+}
+
+BOOL SendKernelMessage(DWORD code, const char* text, uintptr_t param) {
     App_Struct* app = g_lpApp;
     if (!app)
         return FALSE;
@@ -89,6 +97,7 @@ BOOL SendKernelMessage(DWORD code, const char* text) {
     if (r != platform::WAIT_OBJECT_0)
         return FALSE;
     app->lp_KernelMessageText = text;
+    app->dw_KernelMessageParam = param;
     app->dw_KernelMessage = code;
     if (!ReleaseSemaphore(app->h_KernelMessageSem)) {
         freeSem->Release();
@@ -108,20 +117,33 @@ DWORD Process_KernelMessageThread(platform::Event& stop) {
         if (r != platform::WAIT_OBJECT_0)
             return 0; // asked to stop
         const DWORD code = app->dw_KernelMessage.load();
+        bool channelFree = false;
         switch (code) {
         case Get_Image_TimeOut_Message:
             HandleStreamLost(stop);
             break;
-        case Show_Image_Message:
-            if (MainWindowInterface* main = app->lp_MainDialog.load())
+        case Show_Image_Message: {
+            // The picture is the one in the slot the request names; its slot
+            // is known now, so the channel is free at once: the show thread
+            // hands on the next picture while this one is drawn, and the
+            // drawing goes on to it without waiting for a wake-up between.
+            const WORD slot = WORD(app->dw_KernelMessageParam.load() % kImageSlotCount);
+            ReleaseSemaphore(app->h_KernelMessageFreeSem);
+            channelFree = true;
+            MainWindowInterface* main = app->lp_MainDialog.load();
+            if (main && app->lp_ImageBuffer) {
+                const ImageSlot_Struct& info = app->m_ImageSlotInfo[slot];
+                app->w_ShowWidth = info.wWidth;
+                app->w_ShowHeight = info.wHeight;
+                app->f_VideoLoss = info.fVideoLoss;
+                app->lp_ShowPicture = app->lp_ImageBuffer.get() + size_t(slot) * kPictureBufferSize;
                 main->DrawVideoFrame();
-            else
+            } else {
                 SetEvent(app->h_FinishShowImageJobEvent); // nothing to draw on: free the picture
-            // The slot goes back here, not in the show thread: that thread
-            // then wakes once a picture (for the next one) instead of twice.
-            if (app->f_ShowSlotHeld.exchange(FALSE))
-                ReleaseSemaphore(app->h_ImageBufferFreeSem);
+            }
+            GiveShownSlotBack(*app);
             break;
+        }
         case Load_Alarm_Audio_Message:
             HandleLoadAlarmAudio();
             break;
@@ -137,7 +159,8 @@ DWORD Process_KernelMessageThread(platform::Event& stop) {
         default:
             break;
         }
-        ReleaseSemaphore(app->h_KernelMessageFreeSem);
+        if (!channelFree)
+            ReleaseSemaphore(app->h_KernelMessageFreeSem);
     }
 }
 
@@ -170,7 +193,7 @@ DWORD Process_Init_Thread(platform::Event& stop) {
         app->w_SocketBufferReadIndex = 0;
         app->w_QuiloMp4DecodeIndex = 0;
         app->w_ImageBufferShowIndex = 0;
-        app->f_ShowSlotHeld = FALSE; // a picture of the session before is not given back
+        app->i_ShowSlotsHeld = 0; // a picture of the session before is not given back
         // A reset request left over from the tear-down is dropped before the
         // new receiver starts, so it cannot end the new session at once.
         ResetEvent(app->h_NotifyGetJPEGImageThreadResetEvent);

@@ -6,6 +6,10 @@
 #include "platform/Sync.h"
 #include "platform/WinTypes.h"
 
+#include <cstdint>
+
+struct App_Struct;
+
 enum KernelMessage : DWORD {
     Get_Image_TimeOut_Message = 1,
     Show_Image_Message = 2,
@@ -25,7 +29,10 @@ constexpr size_t kMaxPlayerPathLength = 501;
 // kernel thread. The text stays the sender's and must stay unchanged until the
 // slot is free again. FALSE when the channel does not exist or the calling
 // thread was asked to stop.
-BOOL SendKernelMessage(DWORD code, const char* text = nullptr);
+BOOL SendKernelMessage(DWORD code, const char* text = nullptr, uintptr_t param = 0);
+// Gives one picture slot handed to the drawing back to the compose thread
+// (nothing when none is held, as after a rebuild).
+void GiveShownSlotBack(App_Struct& app);
 
 DWORD Process_KernelMessageThread(platform::Event& stop);
 DWORD Process_Terminate_Thread(platform::Event& stop);

@@ -120,10 +120,10 @@ TEST_F(SessionTest, ADrawnPicturesSlotGoesBackToTheComposeThreadOnce) {
     const long all = imageFree->Count();
     // The show thread hands a slot to the drawing.
     ASSERT_EQ(platform::WaitForSingle(imageFree.get(), 0), platform::WAIT_OBJECT_0);
-    app->f_ShowSlotHeld = TRUE;
-    ASSERT_TRUE(SendKernelMessage(Show_Image_Message));
+    app->i_ShowSlotsHeld = 1;
+    ASSERT_TRUE(SendKernelMessage(Show_Image_Message, nullptr, 1));
     EXPECT_TRUE(WaitUntil([&] { return imageFree->Count() == all; }, 5000));
-    EXPECT_FALSE(app->f_ShowSlotHeld.load());
+    EXPECT_EQ(app->i_ShowSlotsHeld.load(), 0);
     // A request that holds no slot (one left from the session before a
     // rebuild) gives nothing back: the compose thread could otherwise fill a
     // slot that is being drawn.

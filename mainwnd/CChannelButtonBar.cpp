@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
+#include "platform/WindowMessage.h"
 #include "platform/WorkerThread.h"
 #include "widgets/CVtxButton.h"
 
@@ -134,13 +135,10 @@ void CChannelButtonBar::RepositionButtons() {
     if (!OnInterfaceThread()) {
         QPointer<QWidget> host(m_host->HostWidget());
         if (host)
-            QMetaObject::invokeMethod(
-                host,
-                [this, host] {
-                    if (host)
-                        RepositionOnInterfaceThread();
-                },
-                Qt::QueuedConnection);
+            platform::QueueCall(host, [this, host] {
+                if (host)
+                    RepositionOnInterfaceThread();
+            });
         return;
     }
     RepositionOnInterfaceThread();

@@ -14,6 +14,7 @@
 #include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/MainWindowAdapter.h"
 #include "mainwnd/remote/Rs485Command.h"
+#include "platform/WindowMessage.h"
 #include "platform/ui/MessageBoxUi.h"
 
 CLumarcDlg::CLumarcDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
@@ -72,13 +73,10 @@ bool CLumarcDlg::QueuedToInterfaceThread(std::function<void(CLumarcDlg&)> call) 
     if (OnInterfaceThread())
         return false;
     QPointer<CLumarcDlg> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, call = std::move(call)] {
-            if (self)
-                call(*self);
-        },
-        Qt::QueuedConnection);
+    platform::QueueCall(this, [self, call = std::move(call)] {
+        if (self)
+            call(*self);
+    });
     return true;
 }
 
@@ -153,11 +151,8 @@ void CLumarcDlg::SetAlarmChannelText(const std::string& text) {
 
 void CLumarcDlg::InvalidateWindow() {
     QPointer<CLumarcDlg> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
-                self->update();
-        },
-        Qt::QueuedConnection);
+    platform::QueueCall(this, [self] {
+        if (self)
+            self->update();
+    });
 }

@@ -8,6 +8,7 @@
 #include "mainwnd/CLumarcDlg.h"
 #include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/VideoFrameHost.h"
+#include "platform/WindowMessage.h"
 
 namespace {
 
@@ -49,27 +50,24 @@ void CLumarcDlg::QueuePictureUpdate() {
     if (m_fUpdateQueued.exchange(true))
         return;
     QPointer<CLumarcDlg> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (!self)
-                return;
-            self->m_fUpdateQueued = false;
-            if (self->m_fFullScreen.load()) {
-                self->update();
-                return;
-            }
-            // Only the picture's own rectangle: the status line and the clock
-            // are repainted when they change, not with every picture. It is
-            // painted here and now rather than on a later turn of the event
-            // loop: the picture is what this call was queued for.
-            const LayoutGeometry_Struct& row = LayoutRow(self->LayoutIndex());
-            const QRect picture =
-                self->m_VideoDrawer.Render().NewestRect(QPoint(row.rcVideo.left, row.rcVideo.top));
-            if (!picture.isEmpty())
-                self->repaint(picture);
-        },
-        Qt::QueuedConnection);
+    platform::QueueCall(this, [self] {
+        if (!self)
+            return;
+        self->m_fUpdateQueued = false;
+        if (self->m_fFullScreen.load()) {
+            self->update();
+            return;
+        }
+        // Only the picture's own rectangle: the status line and the clock
+        // are repainted when they change, not with every picture. It is
+        // painted here and now rather than on a later turn of the event
+        // loop: the picture is what this call was queued for.
+        const LayoutGeometry_Struct& row = LayoutRow(self->LayoutIndex());
+        const QRect picture =
+            self->m_VideoDrawer.Render().NewestRect(QPoint(row.rcVideo.left, row.rcVideo.top));
+        if (!picture.isEmpty())
+            self->repaint(picture);
+    });
 }
 
 void CLumarcDlg::UpdateAlarmChannelText(const std::string& text) {

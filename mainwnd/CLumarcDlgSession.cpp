@@ -19,6 +19,7 @@
 #include "mainwnd/CLumarcDlg.h"
 #include "mainwnd/MainWindowAdapter.h"
 #include "mainwnd/remote/CCameraZoomToolbarDialog.h"
+#include "platform/WindowMessage.h"
 
 std::string CLumarcDlg::ProductId() const {
     return g_lpApp ? g_lpApp->str_ProductID.Get() : std::string();
@@ -116,13 +117,10 @@ void CLumarcDlg::OnRetrStateChanged(BYTE heldState, bool changed) {
     const QString tip = QString::fromStdString(heldState != 0 ? disable : enable);
     // Called from the stream receiver too: the tool tip is set on the interface thread.
     QPointer<CVtxButton> button(&key);
-    QMetaObject::invokeMethod(
-        &key,
-        [button, tip] {
-            if (button)
-                button->setToolTip(tip);
-        },
-        Qt::QueuedConnection);
+    platform::QueueCall(&key, [button, tip] {
+        if (button)
+            button->setToolTip(tip);
+    });
 }
 
 void CLumarcDlg::SetNewFrameHeader(bool newHeader) {

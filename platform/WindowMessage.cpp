@@ -97,4 +97,9 @@ void PostToInterfaceThread(std::function<void()> call) {
         QMetaObject::invokeMethod(app, Handed(std::move(call)), Qt::QueuedConnection);
 }
 
+void QueueCall(QObject* receiver, std::function<void()> call) {
+    if (receiver)
+        QMetaObject::invokeMethod(receiver, Handed(std::move(call)), Qt::QueuedConnection);
+}
+
 } // namespace platform

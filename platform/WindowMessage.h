@@ -45,5 +45,7 @@ bool PostMessage(WindowHandle handle, int message, uintptr_t wParam = 0, intptr_
 bool PostCall(WindowHandle handle, std::function<void()> call);
 // Queues a call to the interface (main) thread with no window.
 void PostToInterfaceThread(std::function<void()> call);
+// Queues a call to the receiver's thread; dropped when the receiver has gone.
+void QueueCall(QObject* receiver, std::function<void()> call);
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
+#include "platform/WindowMessage.h"
 #include "settings/alarm/DigitEdit.h"
 
 #include <QComboBox>
@@ -231,8 +232,7 @@ void CDetectionEditDialog::GrabThread(platform::Event& stop) {
             m_iGrabbedHeight = h;
             m_fPictureReady = true;
         }
-        QMetaObject::invokeMethod(
-            this, [this] { TakeGrabbedSize(); }, Qt::QueuedConnection);
+        platform::QueueCall(this, [this] { TakeGrabbedSize(); });
     }
 }
 

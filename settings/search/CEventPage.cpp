@@ -11,6 +11,7 @@
 
 #include "core/session/CoreThread.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowMessage.h"
 #include "settings/pages/PageControls.h"
 #include "settings/search/CFullListDialog.h"
 #include "settings/search/SearchProgress.h"
@@ -104,8 +105,7 @@ bool CEventPage::StartJob(std::shared_ptr<SearchListJob> job) {
         // result goes to the interface thread (the page joins this thread
         // before it goes, and a call queued to a deleted page is dropped).
         if (!stop.IsSet())
-            QMetaObject::invokeMethod(
-                page, [page, job] { page->OnJobDone(job); }, Qt::QueuedConnection);
+            platform::QueueCall(page, [page, job] { page->OnJobDone(job); });
         return 0;
     });
     if (!m_thread) {

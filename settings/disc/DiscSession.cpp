@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -92,6 +94,30 @@ std::string StdioFilePath(const std::string& address) {
     if (path.empty() || path.compare(0, 8, "/dev/fd/") == 0)
         return {};
     return path;
+}
+
+// The ids of this process's threads.
+std::set<std::string> ThreadIds() {
+    std::set<std::string> ids;
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.')
+                ids.insert(entry->d_name);
+        ::closedir(dir);
+    }
+    return ids;
+}
+
+// Waits (bounded) until the given threads have ended.
+void WaitForThreadsToEnd(const std::vector<std::string>& ids) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        bool alive = false;
+        for (const std::string& id : ids)
+            alive = alive || ::access(("/proc/self/task/" + id).c_str(), F_OK) == 0;
+        if (!alive)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 bool MayWriteTarget(const std::string& path) {
@@ -377,7 +403,13 @@ DiscSession::BurnOutcome DiscSession::Burn(const BurnRequest& request) {
     if (request.abort && request.abort->load()) {
         aborted = true; // asked before the writing began: nothing is written
     } else if (burn_write_opts_auto_write_type(opts, disc, reasons, 0) != BURN_WRITE_NONE) {
+        // The library's writer thread is the one that appears with the write.
+        const std::set<std::string> before = ThreadIds();
         burn_disc_write(opts, disc);
+        std::vector<std::string> writer;
+        for (const std::string& id : ThreadIds())
+            if (before.count(id) == 0)
+                writer.push_back(id);
         int lastPercent = -1;
         bool cancelSent = false;
         burn_progress progress{};
@@ -399,6 +431,10 @@ DiscSession::BurnOutcome DiscSession::Burn(const BurnRequest& request) {
             }
             std::this_thread::sleep_for(kPollInterval);
         }
+        // The drive is reported idle before the writer thread is done (it
+        // looks at the medium again, then logs its end): wait for the thread
+        // itself, or it may still run when the drive or the library is let go.
+        WaitForThreadsToEnd(writer);
         // A cancel that came too late to stop the writing still keeps the
         // new session from being made the current one.
         aborted = aborted || (request.abort && request.abort->load());

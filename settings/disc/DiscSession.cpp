@@ -96,18 +96,6 @@ std::string StdioFilePath(const std::string& address) {
     return path;
 }
 
-// The ids of this process's threads.
-std::set<std::string> ThreadIds() {
-    std::set<std::string> ids;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.')
-                ids.insert(entry->d_name);
-        ::closedir(dir);
-    }
-    return ids;
-}
-
 // Waits (bounded) until the given threads have ended.
 void WaitForThreadsToEnd(const std::vector<std::string>& ids) {
     for (int tries = 0; tries < 1000; ++tries) {
@@ -129,6 +117,25 @@ bool MayWriteTarget(const std::string& path) {
 }
 
 } // namespace
+
+std::set<std::string> ProcessThreadIds() {
+    std::set<std::string> ids;
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.')
+                ids.insert(entry->d_name);
+        ::closedir(dir);
+    }
+    return ids;
+}
+
+std::vector<std::string> ThreadsStartedSince(const std::set<std::string>& before) {
+    std::vector<std::string> added;
+    for (const std::string& id : ProcessThreadIds())
+        if (before.count(id) == 0)
+            added.push_back(id);
+    return added;
+}
 
 bool DiscSession::AcquireLibraries() {
     std::lock_guard lock(g_libraryLock);
@@ -404,12 +411,9 @@ DiscSession::BurnOutcome DiscSession::Burn(const BurnRequest& request) {
         aborted = true; // asked before the writing began: nothing is written
     } else if (burn_write_opts_auto_write_type(opts, disc, reasons, 0) != BURN_WRITE_NONE) {
         // The library's writer thread is the one that appears with the write.
-        const std::set<std::string> before = ThreadIds();
+        const std::set<std::string> before = ProcessThreadIds();
         burn_disc_write(opts, disc);
-        std::vector<std::string> writer;
-        for (const std::string& id : ThreadIds())
-            if (before.count(id) == 0)
-                writer.push_back(id);
+        const std::vector<std::string> writer = ThreadsStartedSince(before);
         int lastPercent = -1;
         bool cancelSent = false;
         burn_progress progress{};

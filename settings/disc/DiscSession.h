@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ struct burn_drive;
 struct burn_drive_info;
 } // namespace burn
 struct Iso_Image;
+
+// This process's threads by id (from /proc), and those of them that were not
+// in an earlier list: libburn starts its writer thread without a handle, so
+// this is how a burn finds it to wait for its end.
+std::set<std::string> ProcessThreadIds();
+std::vector<std::string> ThreadsStartedSince(const std::set<std::string>& before);
 
 struct DiscDriveEntry {
     std::string address; // libburn's drive address

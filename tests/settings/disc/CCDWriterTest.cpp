@@ -1,12 +1,12 @@
 #include "settings/disc/CCDWriter.h"
 #include "DiscTestImage.h"
 #include "settings/disc/DiscMedia.h"
+#include "settings/disc/DiscSession.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
@@ -19,27 +19,6 @@ std::string Pattern(size_t size, char seed) {
     for (size_t i = 0; i < size; ++i)
         s[i] = char(seed + char(i % 251));
     return s;
-}
-
-// The ids of the process's threads.
-std::set<std::string> ThreadIds() {
-    std::set<std::string> ids;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.')
-                ids.insert(entry->d_name);
-        ::closedir(dir);
-    }
-    return ids;
-}
-
-// The threads that run now and did not run before.
-std::vector<std::string> NewThreads(const std::set<std::string>& before) {
-    std::vector<std::string> added;
-    for (const std::string& id : ThreadIds())
-        if (before.count(id) == 0)
-            added.push_back(id);
-    return added;
 }
 
 std::mutex g_progressLock;
@@ -144,11 +123,11 @@ TEST_F(DiscWriter, TwoSessionsOnAFileBackedDriveReadBackByteForByte) {
     EXPECT_EQ(w.WriterNames(),
               (std::vector<std::string>{"stdio:" + m_disc, "stdio:", CCDWriter::IMAGE_RECORDER_NAME}));
     EXPECT_EQ(w.MediaKind(), MEDIA_KIND_DVD);
-    const std::set<std::string> threadsBefore = ThreadIds();
+    const std::set<std::string> threadsBefore = ProcessThreadIds();
     EXPECT_EQ(w.BurnFile(), 1);
     // Nothing of the library's writer runs on once the burn is over (the
     // drive and the library may be let go right after it).
-    EXPECT_EQ(NewThreads(threadsBefore), std::vector<std::string>{});
+    EXPECT_EQ(ThreadsStartedSince(threadsBefore), std::vector<std::string>{});
     EXPECT_EQ(w.State(), 3);
     EXPECT_EQ(g_progressKinds.front(), 0);
     EXPECT_EQ(g_progressKinds.back(), 2);

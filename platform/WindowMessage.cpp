@@ -88,13 +88,12 @@ bool PostCall(WindowHandle handle, std::function<void()> call) {
     auto it = g_windows.find(handle);
     if (it == g_windows.end() || it->second.isNull())
         return false;
-    QMetaObject::invokeMethod(it->second.data(), Handed(std::move(call)), Qt::QueuedConnection);
+    QueueCall(it->second.data(), std::move(call));
     return true;
 }
 
 void PostToInterfaceThread(std::function<void()> call) {
-    if (auto* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, Handed(std::move(call)), Qt::QueuedConnection);
+    QueueCall(QCoreApplication::instance(), std::move(call));
 }
 
 void QueueCall(QObject* receiver, std::function<void()> call) {

@@ -140,10 +140,13 @@ void CLumarcDlg::StartFrameTimer() {
 void CLumarcDlg::CreateCameraZoomToolbar() {
     if (!IsModelK40T(g_lpApp->str_ProductID.Get()) || m_CameraZoomToolbar)
         return;
-    // The strip stands just left of the window, top edges level; it follows
-    // the window when it moves.
+    // The strip stands just left of the window, top edges level, touching it
+    // but never over it: a window that overlaps the main window's picture
+    // makes a screen capture read the picture in parts, and a picture that
+    // arrives between the parts shows mixed from two in the capture. It
+    // follows the window when it moves.
     auto* toolbar = new CCameraZoomToolbarDialog(this);
-    if (!toolbar->Create(this, QPoint(-43, 0))) {
+    if (!toolbar->Create(this, QPoint(-CCameraZoomToolbarDialog::kWidth, 0))) {
         delete toolbar;
         return;
     }

@@ -66,8 +66,11 @@ void LiveStream::Run(const std::string& sessionId) {
         int quality = kQualityLevels[session->quality < 0 || session->quality > 2 ? 0 : session->quality];
         if (m_natural)
             quality = std::min(quality, kNaturalQuality);
+        // The new frame header carries a 16-bit length (the camera's header
+        // included): a picture is kept within it, with room for the header.
+        const size_t maxBytes = session->newHeader ? kNewHeaderPictureLimit : 0;
         const std::vector<uint8_t> jpeg = encoder.Encode(size.width, size.height, frame, quality,
-                                                         FaultAt(FaultKind::App0Jpeg, frame) != nullptr);
+                                                         FaultAt(FaultKind::App0Jpeg, frame) != nullptr, maxBytes);
         if (jpeg.empty())
             break;
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ class LiveStream {
 };
 
 inline constexpr int kQualityLevels[3] = {90, 70, 50}; // QUA 0 high, 1 middle, 2 low
+inline constexpr size_t kNewHeaderPictureLimit = 0xFFFF - 64; // a picture under the new frame header
 inline constexpr int kNaturalQuality = 80;              // natural pictures: a camera's usual quality
 inline constexpr uint32_t kOldOversizeLength = 150000; // more than the client's 102400-byte slot
 

@@ -66,10 +66,10 @@ void NaturalPixel(int x, int y, int width, int height, uint32_t frameNumber, uin
         if (gx < 3 && (kDigits[digit] >> (14 - (gy * 3 + gx))) & 1)
             r = g = b = 250;
     }
-    // A frame marker in the top-left corner: grey (frame modulo 16) x 16, so
-    // that a shown picture tells which frame it is.
-    if (x < kFrameMarkerSize && y < kFrameMarkerSize) {
-        rgb[0] = rgb[1] = rgb[2] = static_cast<uint8_t>((frameNumber % 16) * 16 + 8);
+    // A frame marker in the top-left corner and a tag down both edges, in
+    // the frame's grey, so that every row of a shown picture tells its frame.
+    if ((x < kFrameMarkerSize && y < kFrameMarkerSize) || x < kFrameTagWidth || x >= width - kFrameTagWidth) {
+        rgb[0] = rgb[1] = rgb[2] = FrameTagGrey(frameNumber);
         return;
     }
     // Sensor noise, new in every frame.
@@ -80,6 +80,15 @@ void NaturalPixel(int x, int y, int width, int height, uint32_t frameNumber, uin
     rgb[0] = Clamp(r + noise);
     rgb[1] = Clamp(g + noise);
     rgb[2] = Clamp(b + noise);
+}
+
+uint8_t FrameTagGrey(uint32_t frameNumber) {
+    return static_cast<uint8_t>((frameNumber % 16) * 16 + 8);
+}
+
+int FrameTagOfGrey(int grey) {
+    // Level k is 16 k + 8: the nearest level is the grey's sixteenth.
+    return grey < 0 ? 0 : (grey > 255 ? 15 : grey / 16);
 }
 
 BlockRect CentreBlock(int width, int height) {
@@ -96,7 +105,7 @@ TestPictureEncoder::~TestPictureEncoder() {
 }
 
 std::vector<uint8_t> TestPictureEncoder::Encode(int width, int height, uint32_t frameNumber, int quality,
-                                                bool keepApp0) {
+                                                bool keepApp0, size_t maxBytes) {
     if (!m_handle || width <= 0 || height <= 0)
         return {};
     m_pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
@@ -120,16 +129,31 @@ std::vector<uint8_t> TestPictureEncoder::Encode(int width, int height, uint32_t 
             px[2] = kQuadrantColours[q][2];
         }
     }
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    if (tjCompress2(static_cast<tjhandle>(m_handle), m_pixels.data(), width, 0, height, TJPF_RGB, &out, &size,
-                    TJSAMP_444, quality, TJFLAG_ACCURATEDCT) != 0) {
-        if (out)
-            tjFree(out);
-        return {};
+    const int sampling = m_natural ? TJSAMP_422 : TJSAMP_444;
+    // A bounded stream starts from the quality that fitted its last picture
+    // of this size, so that a picture is seldom encoded twice.
+    if (maxBytes == 0 || width != m_fitWidth || height != m_fitHeight || m_fitQuality > quality) {
+        m_fitWidth = width;
+        m_fitHeight = height;
+        m_fitQuality = quality;
     }
-    std::vector<uint8_t> jpeg(out, out + size);
-    tjFree(out);
+    std::vector<uint8_t> jpeg;
+    for (int q = m_fitQuality;; q -= 5) {
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        if (tjCompress2(static_cast<tjhandle>(m_handle), m_pixels.data(), width, 0, height, TJPF_RGB, &out,
+                        &size, sampling, q, TJFLAG_ACCURATEDCT) != 0) {
+            if (out)
+                tjFree(out);
+            return {};
+        }
+        jpeg.assign(out, out + size);
+        tjFree(out);
+        if (maxBytes == 0 || jpeg.size() <= maxBytes || q <= 10) {
+            m_fitQuality = q;
+            break;
+        }
+    }
     if (keepApp0)
         return jpeg;
     return StripApp0(jpeg);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QFile>
 
@@ -24,7 +25,9 @@
 #include "core/session/SystemObject.h"
 #include "core/stream/PipelineGlue.h"
 #include "core/stream/PipelineHooks.h"
+#include "core/session/SyncHandles.h"
 #include "mainwnd/CLumarcDlg.h"
+#include "mainwnd/FrameTagReader.h"
 #include "mainwnd/LayoutGeometry.h"
 #include "platform/MessageBox.h"
 #include "sim/DeviceSimulator.h"
@@ -283,5 +286,152 @@ TEST(LiveViewEndToEnd, TheInitialisedWindowFollowsAResolutionSwitch) {
         EXPECT_TRUE(home.Exists("Setting.ini"));
     }
     CloseSession(device);
+    platform::SetMessageBoxHandler(previousBox);
+}
+
+namespace {
+
+using mainwndtest::FrameTagReading;
+using mainwndtest::ReadFrameTags;
+
+enum class DrawPath { Normal, FullScreen, Cross };
+
+struct WholePictureCase {
+    const char* model;
+    int fps; // 60: as fast as the simulated device sends
+    DrawPath path;
+    QSize picture; // the picture as drawn (a field doubled)
+};
+
+// The picture as the window holds it for the screen: the window's backing
+// store, where every paint lands before it is flushed.
+QImage PaintedWindow(CLumarcDlg& dlg) {
+    QBackingStore* store = dlg.backingStore();
+    auto* image = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+    return image ? image->copy() : QImage();
+}
+
+// A grabbed or snapshot picture: bottom-up rows of blue, green, red bytes.
+QImage FromBottomUpBgr(const BYTE* data, int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        const BYTE* row = data + size_t(h - 1 - y) * size_t(w) * 3;
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
+    }
+    return image;
+}
+
+} // namespace
+
+// Pictures whose every band of rows tells its frame go through the whole
+// pipeline (receiver, compose, show, kernel thread, render, paint) at 30
+// pictures a second and as fast as they come, on every drawing path: each
+// picture the window paints, each snapshot file and each frame grab must be
+// one frame whole, many pictures in a row.
+TEST(LiveViewEndToEnd, EveryShownSavedAndGrabbedPictureIsOneFrameWhole) {
+    const WholePictureCase cases[] = {
+        {"K40T", 30, DrawPath::Normal, {640, 480}},     {"K40T", 60, DrawPath::Normal, {640, 480}},
+        {"K87R", 30, DrawPath::Normal, {640, 456}},     {"K87R", 60, DrawPath::Normal, {640, 456}},
+        {"K40T", 30, DrawPath::FullScreen, {800, 600}}, {"K32R", 60, DrawPath::FullScreen, {800, 600}},
+        {"K40T", 60, DrawPath::Cross, {640, 480}},      {"K87R", 30, DrawPath::Cross, {640, 456}},
+    };
+    auto previousBox =
+        platform::SetMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
+            ADD_FAILURE() << "message box: " << text;
+            return int(platform::IDOK);
+        });
+    for (const WholePictureCase& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " at " + std::to_string(c.fps) + " pictures/s, path " +
+                     std::to_string(int(c.path)));
+        testsupport::TempProgramFolder home;
+        sim::SimOptions options;
+        options.model = c.model;
+        options.fps = c.fps;
+        options.naturalPictures = true;
+        sim::DeviceSimulator device(options);
+        OpenLoggedInSession(device);
+        if (HasFatalFailure())
+            break;
+        App_Struct* app = g_lpApp;
+        const QString shots = QString::fromStdString(home.File("shots"));
+        QDir().mkpath(shots);
+        app->CSettingINI.m_strSnapshotPath = shots.toStdString();
+        app->CSettingINI.m_iImageResolution = 0; // the large picture
+        ASSERT_TRUE(InitLoginResource());
+        {
+            CLumarcDlg dlg;
+            WindowAdapter adapter(dlg);
+            dlg.m_strSoundDevice = "null";
+            const platform::WindowHandle handle = platform::RegisterWindow(&dlg);
+            app->h_MainDialogHandle = handle;
+            app->lp_MainDialog = &adapter;
+            dlg.resize(722, 608);
+            dlg.m_rcFullScreen = QRect(0, 0, 800, 600);
+            dlg.show();
+            if (c.path == DrawPath::FullScreen)
+                dlg.OnCommand(8201);
+            if (c.path == DrawPath::Cross) {
+                app->b_MouseMode = 2;
+                app->w_HotPointMarkX = WORD(c.picture.width() / 2);
+                app->w_HotPointMarkY = WORD(c.picture.height() / 2);
+                app->w_HotPointMarkCount = 60000;
+            }
+            SetEvent(app->h_StartToGetJpegImageEvent);
+            ASSERT_TRUE(PumpUntil([&] { return app->dw_ShownFrames.load() >= 3; }, 20000));
+            ASSERT_TRUE(PumpUntil(
+                [&] { return dlg.VideoDrawer().Render().Newest().size() == c.picture; }, 5000))
+                << "drawn " << dlg.VideoDrawer().Render().Newest().width() << "x"
+                << dlg.VideoDrawer().Render().Newest().height();
+            const WinRect video = LayoutRow(dlg.LayoutIndex()).rcVideo.ToWinRect();
+            const QRect shown = c.path == DrawPath::FullScreen ? QRect(QPoint(0, 0), c.picture)
+                                                               : QRect(QPoint(video.left, video.top), c.picture);
+            const double stripe = c.path == DrawPath::FullScreen
+                                      ? double(sim::kFrameTagWidth) * c.picture.width() / app->w_ShowWidth.load()
+                                      : sim::kFrameTagWidth;
+
+            // What the window paints, read after every turn of its event loop.
+            int painted = 0, grabs = 0, snapshots = 0;
+            std::set<int> framesSeen;
+            const DWORD start = app->dw_ShownFrames.load();
+            auto checkPainted = [&] {
+                const FrameTagReading r = ReadFrameTags(PaintedWindow(dlg), shown, stripe);
+                EXPECT_TRUE(r.Whole()) << "painted picture " << painted << ": " << r.Describe();
+                framesSeen.insert(r.tags.begin(), r.tags.end());
+                ++painted;
+            };
+            for (int round = 0; round < 12; ++round) {
+                PumpUntil([] { return false; }, 80, checkPainted);
+                // A frame grab, answered with the picture drawn next.
+                app->f_GrabRequest = TRUE;
+                ASSERT_TRUE(PumpUntil([&] { return WaitForHandle(app->h_GrabDoneSem, 0) == platform::WAIT_OBJECT_0; },
+                                      5000, checkPainted));
+                const QImage grab = FromBottomUpBgr(app->lp_GrabBuffer.get(), app->w_GrabWidth.load(),
+                                                    app->w_GrabHeight.load());
+                const FrameTagReading g = ReadFrameTags(grab, grab.rect());
+                EXPECT_TRUE(g.Whole()) << "grab " << grabs << ": " << g.Describe();
+                ++grabs;
+                // A snapshot of the picture drawn next, as written to its file.
+                dlg.OnCommand(1004);
+                ASSERT_TRUE(PumpUntil([&] { return !QDir(shots).entryList({"*.jpg"}, QDir::Files).isEmpty(); },
+                                      5000, checkPainted));
+                for (const QString& name : QDir(shots).entryList({"*.jpg"}, QDir::Files)) {
+                    const QImage snap(shots + "/" + name);
+                    const FrameTagReading r = ReadFrameTags(snap, snap.rect());
+                    EXPECT_TRUE(r.Whole()) << "snapshot " << snapshots << ": " << r.Describe();
+                    ++snapshots;
+                    QFile::remove(shots + "/" + name);
+                }
+            }
+            EXPECT_GE(app->dw_ShownFrames.load() - start, 30u);
+            EXPECT_GE(painted, 100);
+            EXPECT_GE(framesSeen.size(), 8u) << "the pictures must move on while they are checked";
+            EXPECT_TRUE(dlg.DestroyWindow());
+            platform::UnregisterWindow(handle);
+            app->lp_MainDialog = nullptr;
+            app->h_MainDialogHandle = 0;
+        }
+        CloseSession(device);
+    }
     platform::SetMessageBoxHandler(previousBox);
 }

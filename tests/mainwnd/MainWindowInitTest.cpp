@@ -143,14 +143,20 @@ TEST_F(MainWindowInitTest, K40TAlwaysAsksForChannelTwo) {
     for (int id : {1007, 1008, 999, 1004, 1005, 1006})
         EXPECT_FALSE(Tool(id)->isEnabled()) << id;
     // The window stands centred in the work area, the camera's zoom strip just
-    // left of it, and the strip hears the stream.
+    // left of it, and the strip hears the stream. The strip touches the window
+    // but never lies over it: a window over the picture makes a screen capture
+    // read the picture in parts, and a picture arriving between them shows in
+    // the capture mixed from two.
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     const auto& row = LayoutRow(12);
     EXPECT_EQ(Window().pos(),
               QPoint((work.width() - row.rcWindow.right) >> 1, (work.height() - row.rcWindow.bottom) >> 1));
     ASSERT_TRUE(Window().m_CameraZoomToolbar);
     EXPECT_TRUE(Window().m_CameraZoomToolbar->isVisible());
-    EXPECT_EQ(Window().m_CameraZoomToolbar->pos(), Window().pos() - QPoint(43, 0));
+    const QRect strip = Window().m_CameraZoomToolbar->geometry();
+    EXPECT_FALSE(strip.intersects(Window().geometry()))
+        << "strip x " << strip.left() << ".." << strip.right() << ", window from x " << Window().x();
+    EXPECT_EQ(strip.topLeft(), Window().pos() - QPoint(strip.width(), 0));
     EXPECT_EQ(GetPipelineHooks().cameraToolbar, Window().m_CameraZoomToolbar->Handle());
     ExpectStartEventsSet();
 }

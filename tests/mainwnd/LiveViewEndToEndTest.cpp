@@ -111,6 +111,26 @@ void CloseSession(sim::DeviceSimulator& device) {
     device.Stop();
 }
 
+// The main window of the session, registered as the core's drawing window
+// for its lifetime, at the large layout's size.
+struct LiveWindow {
+    CLumarcDlg dlg;
+    WindowAdapter adapter{dlg};
+    platform::WindowHandle handle = 0;
+    LiveWindow() {
+        dlg.m_strSoundDevice = "null";
+        handle = platform::RegisterWindow(&dlg);
+        g_lpApp->h_MainDialogHandle = handle;
+        g_lpApp->lp_MainDialog = &adapter;
+        dlg.resize(722, 608);
+    }
+    ~LiveWindow() {
+        platform::UnregisterWindow(handle);
+        g_lpApp->lp_MainDialog = nullptr;
+        g_lpApp->h_MainDialogHandle = 0;
+    }
+};
+
 } // namespace
 
 TEST(LiveViewEndToEnd, PicturesCommandsAlarmSoundAndClose) {
@@ -145,13 +165,8 @@ TEST(LiveViewEndToEnd, PicturesCommandsAlarmSoundAndClose) {
     ASSERT_TRUE(InitLoginResource());
 
     {
-        CLumarcDlg dlg;
-        WindowAdapter adapter(dlg);
-        dlg.m_strSoundDevice = "null";
-        const platform::WindowHandle handle = platform::RegisterWindow(&dlg);
-        app->h_MainDialogHandle = handle;
-        app->lp_MainDialog = &adapter;
-        dlg.resize(722, 608);
+        LiveWindow live;
+        CLumarcDlg& dlg = live.dlg;
         dlg.show();
         SetEvent(app->h_StartToGetJpegImageEvent);
 
@@ -222,9 +237,6 @@ TEST(LiveViewEndToEnd, PicturesCommandsAlarmSoundAndClose) {
         EXPECT_TRUE(dlg.DestroyWindow());
         EXPECT_FALSE(app->h_Process_KernelMessageThread);
         EXPECT_TRUE(home.Exists("Setting.ini"));
-        platform::UnregisterWindow(handle);
-        app->lp_MainDialog = nullptr;
-        app->h_MainDialogHandle = 0;
     }
     CloseSession(device);
     platform::SetMessageBoxHandler(previousBox);
@@ -360,13 +372,8 @@ TEST(LiveViewEndToEnd, EveryShownSavedAndGrabbedPictureIsOneFrameWhole) {
         app->CSettingINI.m_iImageResolution = 0; // the large picture
         ASSERT_TRUE(InitLoginResource());
         {
-            CLumarcDlg dlg;
-            WindowAdapter adapter(dlg);
-            dlg.m_strSoundDevice = "null";
-            const platform::WindowHandle handle = platform::RegisterWindow(&dlg);
-            app->h_MainDialogHandle = handle;
-            app->lp_MainDialog = &adapter;
-            dlg.resize(722, 608);
+            LiveWindow live;
+            CLumarcDlg& dlg = live.dlg;
             dlg.m_rcFullScreen = QRect(0, 0, 800, 600);
             dlg.show();
             if (c.path == DrawPath::FullScreen)
@@ -427,9 +434,6 @@ TEST(LiveViewEndToEnd, EveryShownSavedAndGrabbedPictureIsOneFrameWhole) {
             EXPECT_GE(painted, 100);
             EXPECT_GE(framesSeen.size(), 8u) << "the pictures must move on while they are checked";
             EXPECT_TRUE(dlg.DestroyWindow());
-            platform::UnregisterWindow(handle);
-            app->lp_MainDialog = nullptr;
-            app->h_MainDialogHandle = 0;
         }
         CloseSession(device);
     }

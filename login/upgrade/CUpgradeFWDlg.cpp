@@ -51,6 +51,22 @@ QString DottedVersion(const std::string& version) {
     return text;
 }
 
+// What the upload threads call for the progress bar: the bar is set on the
+// dialog's thread, and a call that arrives after the dialog went is dropped.
+std::function<void(int, bool)> ProgressPoster(platform::WindowHandle dialog) {
+    return [dialog](int position, bool visible) {
+        platform::PostCall(dialog, [dialog, position, visible] {
+            auto* window = qobject_cast<QWidget*>(platform::WindowObject(dialog));
+            if (!window)
+                return;
+            if (auto* bar = window->findChild<QProgressBar*>(QString::number(IDC_UPGRADE_PROGRESS))) {
+                bar->setValue(position);
+                bar->setVisible(visible);
+            }
+        });
+    };
+}
+
 } // namespace
 
 CUpgradeFWDlg::CUpgradeFWDlg(QWidget* parent)
@@ -248,6 +264,7 @@ void CUpgradeFWDlg::OnFwdlgUpgrade() {
     m_FwImage.dwChunkSize = FW_CHUNK_SIZE;
     UploadJob job = KernelImageJob(m_FwImage);
     job.dialog = m_hWnd;
+    job.progress = ProgressPoster(m_hWnd);
     const bool streamed = UsesStreamedUpload(m_productId, m_firmware);
     auto proc = [job = std::move(job), streamed](platform::Event& stop) {
         return streamed ? UpgradeKernelThread2(job, stop) : UpgradeKernelThread(job, stop);
@@ -277,6 +294,7 @@ void CUpgradeFWDlg::OnFwdlgUpgradeDVR() {
     g_lpApp->CSettingINI.Save();
     UploadJob job = PartFilesJob(m_lpPartTable, m_byLoadedParts);
     job.dialog = m_hWnd;
+    job.progress = ProgressPoster(m_hWnd);
     job.cancel = m_hCancelEvent;
     const bool streamed = UsesStreamedUpload(m_productId, m_firmware);
     auto proc = [job = std::move(job), streamed](platform::Event& stop) {

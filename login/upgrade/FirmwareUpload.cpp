@@ -12,9 +12,6 @@
 #include "login/upgrade/UpgradeTimings.h"
 #include "platform/MessageBox.h"
 
-#include <QProgressBar>
-#include <QWidget>
-
 #include <algorithm>
 
 namespace {
@@ -22,23 +19,9 @@ namespace {
 constexpr size_t kStreamWriteSize = 1300; // bytes of one write of a streamed part
 constexpr size_t kStreamHeadBuffer = 512; // the streamed request head and its reply
 constexpr int kPartsKeepAliveSendBuffer = 2048;
-constexpr const char* kProgressBarName = "1389";
 
 enum class Protocol { Chunked, Streamed };
 enum class Files { Parts, Kernel };
-
-// The progress bar of the dialog, set on the dialog's thread.
-void PostProgress(platform::WindowHandle dialog, int position, bool visible) {
-    platform::PostCall(dialog, [dialog, position, visible] {
-        auto* window = qobject_cast<QWidget*>(platform::WindowObject(dialog));
-        if (!window)
-            return;
-        if (auto* bar = window->findChild<QProgressBar*>(kProgressBarName)) {
-            bar->setValue(position);
-            bar->setVisible(visible);
-        }
-    });
-}
 
 // The device of the settings record.
 CSocketAddress DeviceAddress() {
@@ -72,6 +55,10 @@ class UploadRun {
     bool SendStreamed(const UploadPart& part, bool reboot);
     void Delivered(size_t bytes);
     void Post(int message) const { platform::PostMessage(m_job.dialog, message); }
+    void Progress(int position, bool visible) const {
+        if (m_job.progress)
+            m_job.progress(position, visible);
+    }
     void KeepAliveFailed();
     void PartFailed();
     void Finished();
@@ -147,7 +134,7 @@ void UploadRun::Delivered(size_t bytes) {
     const int percent = m_job.total ? int(m_sent * 100 / m_job.total) : 100;
     if (percent != m_percent) {
         m_percent = percent;
-        PostProgress(m_job.dialog, percent, true);
+        Progress(percent, true);
     }
 }
 
@@ -228,14 +215,14 @@ bool UploadRun::SendStreamed(const UploadPart& part, bool reboot) {
 void UploadRun::KeepAliveFailed() {
     platform::ShowMessageId(IDS_UPGRADE_ERROR);
     Post(WM_POSTUPGRADEENABLE);
-    PostProgress(m_job.dialog, 0, false);
+    Progress(0, false);
 }
 
 void UploadRun::PartFailed() {
     m_keepAlive.Cleanup();
     platform::ShowMessageId(IDS_UPGRADE_ERROR);
     Post(WM_POSTUPGRADEENABLE);
-    PostProgress(m_job.dialog, 0, false);
+    Progress(0, false);
     // The streamed packed image leaves the dialog open; the others close it.
     if (m_protocol == Protocol::Streamed && m_files == Files::Kernel)
         return;
@@ -246,7 +233,7 @@ void UploadRun::PartFailed() {
 void UploadRun::Finished() {
     m_keepAlive.Cleanup();
     platform::ShowMessageId(IDS_UPGRADE_OVERWRITE_FLASH);
-    PostProgress(m_job.dialog, 0, false);
+    Progress(0, false);
     Post(WM_POSTUPGRADEENABLE);
     Post(WM_POSTUPGRADECLOSE);
     platform::SleepOrStop(&m_stop, m_timings.closePauseMs);

@@ -10,6 +10,7 @@
 #include "platform/Sync.h"
 #include "platform/WindowMessage.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,11 +31,15 @@ struct UploadPart {
 };
 
 // What an upload thread works on: its own share of the parts, the dialog it
-// reports to, and (part files) the dialog's cancel event.
+// reports to, the dialog's progress bar and (part files) the dialog's cancel
+// event.
 struct UploadJob {
     std::vector<UploadPart> parts;
     uint64_t total = 0; // progress denominator: the bytes of all parts
     platform::WindowHandle dialog = 0;
+    // Called on the upload thread: the bar's position in percent and whether
+    // it shows. Null: no bar.
+    std::function<void(int position, bool visible)> progress;
     std::shared_ptr<platform::Event> cancel;
     // The part that carries "Reboot": the last part with data; -1 when none.
     int RebootPart() const;

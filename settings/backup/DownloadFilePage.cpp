@@ -237,6 +237,7 @@ void DownloadFilePage::OnDynamicDownload() {
 
 bool DownloadFilePage::PrepareDiscWriting() {
     CCDWriter& writer = TheDiscWriter();
+    writer.SetImageFileAsker(AskImageFileWithDialog);
     if (!writer.InitNero(m_strFilePath, WriteCDProgressCallback)) {
         platform::ShowMessageId(kBurningToolFailedText);
         return false;

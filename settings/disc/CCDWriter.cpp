@@ -7,9 +7,6 @@
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
-#include <QFileDialog>
-#include <QString>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,16 +39,6 @@ std::vector<std::string> SplitAddresses(const std::string& text) {
     return out;
 }
 
-bool AskImageFileWithDialog(std::string* path) {
-    const QString start = QString::fromStdString(platform::GetDesktopFolder() + "/Image.iso");
-    const QString chosen =
-        QFileDialog::getSaveFileName(nullptr, QString(), start, "Image Files (*.iso);;All Files (*)");
-    if (chosen.isEmpty())
-        return false;
-    *path = chosen.toStdString();
-    return true;
-}
-
 int64_t FileSize(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
@@ -59,7 +46,7 @@ int64_t FileSize(const std::string& path) {
 
 } // namespace
 
-CCDWriter::CCDWriter() : m_askImageFile(AskImageFileWithDialog) {}
+CCDWriter::CCDWriter() = default;
 
 CCDWriter::~CCDWriter() {
     if (m_initialised || m_librariesHeld)

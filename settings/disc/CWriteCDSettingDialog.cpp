@@ -1,12 +1,14 @@
 #include "settings/disc/CWriteCDSettingDialog.h"
 
 #include "core/session/App_Struct.h"
+#include "platform/Paths.h"
 #include "settings/disc/CCDWriter.h"
 #include "settings/disc/DiscMedia.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,4 +153,14 @@ void CWriteCDSettingDialog::OnMediaKind(int kind) {
     m_iMediaKind = kind;
     m_cd->setChecked(kind == MEDIA_KIND_CD);
     m_dvd->setChecked(kind != MEDIA_KIND_CD);
+}
+
+bool AskImageFileWithDialog(std::string* path) {
+    const QString start = QString::fromStdString(platform::GetDesktopFolder() + "/Image.iso");
+    const QString chosen =
+        QFileDialog::getSaveFileName(nullptr, QString(), start, "Image Files (*.iso);;All Files (*)");
+    if (chosen.isEmpty())
+        return false;
+    *path = chosen.toStdString();
+    return true;
 }

@@ -78,3 +78,7 @@ class CWriteCDSettingDialog : public QDialog {
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancelWriting = nullptr;
 };
+
+// The image recorder's file chooser: a save-file box that starts at
+// "Image.iso" on the desktop. False when none was chosen.
+bool AskImageFileWithDialog(std::string* path);

@@ -8,7 +8,7 @@
 
 #include "platform/Sync.h"
 #include "settings/search/SearchListRecord.h"
-#include "settings/search/SearchProgress.h"
+#include "settings/search/ProgressSender.h"
 
 struct SearchListDownload_Struct {
     int iDiskNumber = 0;

@@ -1,10 +1,8 @@
-// Progress of the search windows' long fetches: commands for the settings
-// window's progress bar (1 show, 2 total, 3 position, 4 hide).
+// The settings window's progress bar as the sender of the search windows'
+// long fetches.
 #pragma once
 
-#include <functional>
-
-using ProgressSender = std::function<void(int command, int value)>;
+#include "settings/search/ProgressSender.h"
 
 // Sends each command to the open settings window's progress mailbox (dropped
 // while no settings window is open).

@@ -101,7 +101,7 @@ bool CServerLogReader::Start(unsigned maxLogList, platform::WindowHandle owner, 
     m_fetch->uMaxLogList = std::min<unsigned>(maxLogList, kServerLogMaxEntries);
     m_fetch->lpLogBuffer = m_buffer.data();
     m_fetch->lpLogCount = &m_count;
-    m_fetch->progress = progress ? std::move(progress) : SettingsWindowProgress();
+    m_fetch->progress = std::move(progress);
     ServerLogFetch* fetch = m_fetch.get();
     m_thread = CoreThread::Start("GetServerLogThread", [fetch, owner](platform::Event& stop) {
         fetch->lpStopEvent = &stop;

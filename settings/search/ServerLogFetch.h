@@ -14,7 +14,7 @@
 #include "platform/Sync.h"
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
-#include "settings/search/SearchProgress.h"
+#include "settings/search/ProgressSender.h"
 #include "settings/search/ServerLogRecord.h"
 
 class CoreThread;
@@ -59,8 +59,7 @@ class CServerLogReader {
 
     // Zeroes the buffer and starts GetServerLogThread for at most maxLogList
     // entries (0..2048); its outcome goes to owner. False when a reading still
-    // runs or the thread cannot be started. progress: null sends the commands
-    // to the settings window's progress bar.
+    // runs or the thread cannot be started. progress: null shows no bar.
     bool Start(unsigned maxLogList, platform::WindowHandle owner, ProgressSender progress = nullptr);
     // Stops a running reading: sets its stop event, wakes its request and
     // waits for it (bounded, then joined; never killed). The caller hides the

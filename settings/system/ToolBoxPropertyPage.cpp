@@ -8,6 +8,7 @@
 #include "core/session/DeviceModel.h"
 #include "platform/MessageBox.h"
 #include "settings/pages/PageControls.h"
+#include "settings/search/SearchProgress.h"
 #include "settings/search/ServerLogDialog.h"
 #include "settings/sheet/ProgressMailbox.h"
 #include "widgets/InputRules.h"
@@ -149,7 +150,7 @@ void ToolBoxPropertyPage::OnServerLog() {
     LoadStringPair(1304, logText, cancelText);
     if (m_bFetchState != 1) {
         UpdateData(TRUE);
-        if (!m_logReader.Start(static_cast<unsigned>(m_iMaxLogList), m_hWnd))
+        if (!m_logReader.Start(static_cast<unsigned>(m_iMaxLogList), m_hWnd, SettingsWindowProgress()))
             return;
         m_pServerLog->setText(Qt8(cancelText));
         m_bFetchState = 1;

@@ -1,6 +1,6 @@
 // Loading the packed image and the part files, the part types on the wire,
 // the request texts of both protocols, and the package header check.
-#include "UpgradeTestSupport.h"
+#include "FirmwareTestFiles.h"
 
 #include "login/upgrade/FirmwareFiles.h"
 #include "login/upgrade/FirmwareUpload.h"

@@ -11,8 +11,6 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/TempProgramFolder.h"
 
-#include <QApplication>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,16 +21,6 @@
 #include <thread>
 
 namespace backuptest {
-
-// Widget suites need one application object for the whole program.
-inline void EnsureApplication() {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "settings_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -21,7 +21,6 @@ namespace {
 class BackupDialog : public backuptest::BackupFixture {
   protected:
     void SetUp() override {
-        backuptest::EnsureApplication();
         BackupFixture::SetUp();
         m_previous = SetBackupProgressSender([this](int command, int) {
             std::lock_guard lock(m_lock);

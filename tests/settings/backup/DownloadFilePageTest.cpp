@@ -19,6 +19,7 @@
 #include "settings/sheet/ProgressMailbox.h"
 #include "widgets/CDlgGetPath.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -67,7 +68,6 @@ const sim::RecordingStart kStart{2026, 11, 24, 8, 15, 30};
 class NetworkBackupPage : public backuptest::BackupFixture {
   protected:
     void SetUp() override {
-        backuptest::EnsureApplication();
         BackupFixture::SetUp();
         g_lpApp->fl_ScaleFactor = 1.0f;
         m_folder = m_home.Path() + "/backup";

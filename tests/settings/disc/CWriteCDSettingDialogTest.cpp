@@ -12,7 +12,6 @@ namespace {
 class WriteCDSetting : public ::testing::Test {
   protected:
     void SetUp() override {
-        backuptest::EnsureApplication();
         ASSERT_TRUE(NewSystemObject());
     }
     void TearDown() override { DeleteSystemObject(); }

@@ -25,6 +25,7 @@
 #include "settings/pages/PageControls.h"
 #include "settings/search/CFullListDialog.h"
 #include "settings/search/PickedEvent.h"
+#include "settings/search/SearchProgress.h"
 #include "settings/search/SearchTestSupport.h"
 #include "settings/search/ServerLogFetch.h"
 #include "support/MessageBoxRecorder.h"
@@ -257,7 +258,7 @@ TEST_F(EventPageTest, TheLogReadingReportsOnTheWindowsBar) {
     StartDevice(o);
     OpenPage();
     CServerLogReader reader;
-    ASSERT_TRUE(reader.Start(100, 0)); // no progress sender given: the settings window's bar
+    ASSERT_TRUE(reader.Start(100, 0, SettingsWindowProgress()));
     EXPECT_TRUE(WaitUntil([this] { return dialog->m_iBarTotal.load() == 100; }));
     EXPECT_TRUE(WaitUntil([&reader] { return !reader.IsRunning(); }));
     EXPECT_EQ(reader.Count(), 100);

@@ -4,8 +4,8 @@
 
 #include "core/session/App_Struct.h"
 #include "platform/StringTable.h"
+#include "services/config/SysCfgRecordSet.h"
 #include "settings/SettingsMessages.h"
-#include "settings/SysCfgRecordSet.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "settings/LoadedValues.h"
-#include "settings/PageValues.h"
-#include "settings/SysCfgContext.h"
+#include "services/config/LoadedValues.h"
+#include "services/config/PageValues.h"
+#include "services/config/SysCfgContext.h"
 #include "settings/alarm/AlarmDataPage.h"
 #include "settings/alarm/AlarmPropertyPage.h"
 #include "settings/alarm/CAlarmTriggerPage.h"

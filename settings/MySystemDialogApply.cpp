@@ -15,8 +15,8 @@
 #include "core/session/SystemDialogLink.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "settings/SectionWriters.h"
-#include "settings/SysCfgRecordSet.h"
+#include "services/config/SectionWriters.h"
+#include "services/config/SysCfgRecordSet.h"
 
 namespace {
 

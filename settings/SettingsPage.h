@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "settings/LoadedValues.h"
-#include "settings/PageValues.h"
+#include "services/config/LoadedValues.h"
+#include "services/config/PageValues.h"
 #include "settings/sheet/CPropertyPage.h"
 
 class MySystemDialog;

@@ -10,10 +10,10 @@
 #include "login/LoginDialog.h"
 #include "login/LoginTools.h"
 #include "login/upgrade/FirmwarePickers.h"
-#include "login/upgrade/FirmwareUpload.h"
-#include "login/upgrade/UpgradeMessages.h"
-#include "login/upgrade/UpgradeTimings.h"
 #include "platform/MessageBox.h"
+#include "services/firmware/FirmwareUpload.h"
+#include "services/firmware/UpgradeMessages.h"
+#include "services/firmware/UpgradeTimings.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "core/session/SyncHandles.h"
-#include "login/upgrade/FirmwareFiles.h"
 #include "platform/WindowMessage.h"
+#include "services/firmware/FirmwareFiles.h"
 
 #include <QDialog>
 #include <QString>

@@ -10,8 +10,8 @@
 #include "core/session/SystemModel.h"
 #include "platform/StringTable.h"
 #include "platform/WorkerThread.h"
+#include "services/disc/CCDWriter.h"
 #include "settings/backup/BackupProgress.h"
-#include "settings/disc/CCDWriter.h"
 
 #include <QFont>
 #include <QPainter>

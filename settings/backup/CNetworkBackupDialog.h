@@ -8,7 +8,7 @@
 #include "core/player/CPlayerChannel.h"
 #include "platform/Sync.h"
 #include "platform/WindowMessage.h"
-#include "settings/backup/NetworkBackupDownload.h"
+#include "services/backup/NetworkBackupDownload.h"
 
 #include <QDate>
 #include <QDialog>

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "platform/WindowMessage.h"
+#include "services/search/DvrDiskMap.h"
 #include "settings/SettingsPage.h"
-#include "settings/search/DvrDiskMap.h"
 
 #include <string>
 

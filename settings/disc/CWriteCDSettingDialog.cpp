@@ -2,8 +2,8 @@
 
 #include "core/session/App_Struct.h"
 #include "platform/Paths.h"
-#include "settings/disc/CCDWriter.h"
-#include "settings/disc/DiscMedia.h"
+#include "services/disc/CCDWriter.h"
+#include "services/disc/DiscMedia.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "core/config/SysCfgFieldText.h"
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
-#include "settings/LoadedValues.h"
+#include "services/config/LoadedValues.h"
 #include "settings/network/NetworkConfigPage.h"
 #include "settings/pages/PageControls.h"
 #include "widgets/CIPAddressCtrl.h"

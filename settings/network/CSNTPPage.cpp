@@ -13,9 +13,9 @@
 #include "core/session/App_Struct.h"
 #include "core/session/SessionGlobals.h"
 #include "platform/MessageBox.h"
+#include "services/config/TimeZoneTable.h"
 #include "settings/MySystemDialog.h"
 #include "settings/SettingsMessages.h"
-#include "settings/TimeZoneTable.h"
 #include "settings/pages/PageControls.h"
 #include "widgets/InputRules.h"
 

@@ -6,7 +6,7 @@
 #include "core/session/DeviceModel.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
-#include "settings/LoadedValues.h"
+#include "services/config/LoadedValues.h"
 #include "settings/network/CMailAccountEditDialog.h"
 #include "settings/network/MailAddressForm.h"
 #include "settings/pages/PageControls.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "settings/PageValues.h"
+#include "services/config/PageValues.h"
 #include "settings/SettingsPage.h"
 
 class CIPAddressCtrl;

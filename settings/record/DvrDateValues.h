@@ -2,7 +2,7 @@
 // "/GetDvrDate.cgi" reply. Pure functions.
 #pragma once
 
-#include "settings/PageValues.h"
+#include "services/config/PageValues.h"
 
 #include <string>
 #include <string_view>

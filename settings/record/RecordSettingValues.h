@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/WinTypes.h"
-#include "settings/PageValues.h"
+#include "services/config/PageValues.h"
 
 #include <array>
 #include <optional>

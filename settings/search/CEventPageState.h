@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/WinTypes.h"
-#include "settings/search/DvrDiskMap.h"
-#include "settings/search/SearchListDownload.h"
+#include "services/search/DvrDiskMap.h"
+#include "services/search/SearchListDownload.h"
 
 class CSettingRecord;
 

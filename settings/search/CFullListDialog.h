@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/WinTypes.h"
-#include "settings/search/SearchListRecord.h"
+#include "services/search/SearchListRecord.h"
 
 class QCheckBox;
 class QTreeWidget;

@@ -15,8 +15,8 @@
 #include "core/session/App_Struct.h"
 #include "core/session/SystemModel.h"
 #include "platform/MessageBox.h"
-#include "settings/search/DeviceRequest.h"
-#include "settings/search/DvrDiskMap.h"
+#include "services/search/DeviceRequest.h"
+#include "services/search/DvrDiskMap.h"
 
 namespace {
 

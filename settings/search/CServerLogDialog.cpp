@@ -5,7 +5,7 @@
 
 #include "core/net/CGICommandTable.h"
 #include "platform/MessageBox.h"
-#include "settings/search/DeviceRequest.h"
+#include "services/search/DeviceRequest.h"
 
 CServerLogDialog::CServerLogDialog(QWidget* parent)
     : CServerLogDialogBase(ServerLogFamily::Server, 342, parent) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/WinTypes.h"
-#include "settings/search/ServerLogRecord.h"
+#include "services/search/ServerLogRecord.h"
 
 class QCheckBox;
 class QTreeWidget;

@@ -2,7 +2,7 @@
 // long fetches.
 #pragma once
 
-#include "settings/search/ProgressSender.h"
+#include "services/ProgressSender.h"
 
 // Sends each command to the open settings window's progress mailbox (dropped
 // while no settings window is open).

@@ -5,7 +5,7 @@
 #include "core/config/SysCfgFieldText.h"
 #include "core/session/App_Struct.h"
 #include "platform/MessageBox.h"
-#include "settings/LoadedValues.h"
+#include "services/config/LoadedValues.h"
 #include "settings/MySystemDialog.h"
 #include "settings/pages/PageControls.h"
 #include "settings/system/AccountCodes.h"

@@ -5,7 +5,7 @@
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
 #include "platform/MessageBox.h"
-#include "settings/LoadedValues.h"
+#include "services/config/LoadedValues.h"
 #include "settings/pages/PageControls.h"
 #include "widgets/InputRules.h"
 

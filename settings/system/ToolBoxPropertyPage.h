@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/WindowMessage.h"
+#include "services/search/ServerLogFetch.h"
 #include "settings/SettingsPage.h"
-#include "settings/search/ServerLogFetch.h"
 
 class QComboBox;
 class QLabel;

@@ -5,7 +5,7 @@
 // The whole book is written back when the dialog goes, whatever its result.
 #pragma once
 
-#include "login/tools/addressbook/IPRecordFile.h"
+#include "services/addressbook/IPRecordFile.h"
 
 #include <QDialog>
 #include <QString>

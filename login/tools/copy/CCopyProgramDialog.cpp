@@ -1,6 +1,6 @@
 #include "login/tools/copy/CCopyProgramDialog.h"
 
-#include "login/tools/copy/ProgramFileTable.h"
+#include "services/copy/ProgramFileTable.h"
 
 #include "core/config/SettingKeys.h"
 #include "platform/MessageBox.h"

@@ -1,7 +1,7 @@
 #include "login/tools/discovery/CSearchDeviceDialog.h"
 
-#include "login/tools/discovery/DiscoverySettings.h"
-#include "login/tools/discovery/SendBroadCast.h"
+#include "services/discovery/DiscoverySettings.h"
+#include "services/discovery/SendBroadCast.h"
 
 #include "core/net/CBlockingSocket.h"
 #include "core/session/App_Struct.h"

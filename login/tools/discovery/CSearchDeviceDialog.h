@@ -7,7 +7,7 @@
 // window.
 #pragma once
 
-#include "login/tools/discovery/SearchPacket.h"
+#include "services/discovery/SearchPacket.h"
 
 #include "core/session/SyncHandles.h"
 #include "platform/WindowMessage.h"

@@ -4,8 +4,8 @@
 // wait for the device's answer there.
 #include "login/tools/discovery/CConfirmAuthorityDialog.h"
 #include "login/tools/discovery/CSearchDeviceDialog.h"
-#include "login/tools/discovery/DiscoverySettings.h"
-#include "login/tools/discovery/SendBroadCast.h"
+#include "services/discovery/DiscoverySettings.h"
+#include "services/discovery/SendBroadCast.h"
 
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"

@@ -4,8 +4,8 @@
 #include "login/LoginDialog.h"
 #include "login/LoginMessages.h"
 #include "login/tools/addressbook/CAddressBookDialog.h"
-#include "login/tools/addressbook/IPRecordFile.h"
 #include "platform/MessageBox.h"
+#include "services/addressbook/IPRecordFile.h"
 #include "widgets/CVtxButton.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 #include "login/LoginTestSupport.h"
 
 #include "login/tools/copy/CCopyProgramDialog.h"
-#include "login/tools/copy/ProgramFileTable.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "services/copy/ProgramFileTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "DiscoveryTestSupport.h"
 
-#include "login/tools/discovery/DiscoverySettings.h"
+#include "services/discovery/DiscoverySettings.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

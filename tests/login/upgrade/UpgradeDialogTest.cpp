@@ -11,7 +11,7 @@
 #include "login/LoginTools.h"
 #include "login/upgrade/CUpgradeFWDlg.h"
 #include "login/upgrade/FirmwarePickers.h"
-#include "login/upgrade/UpgradeTimings.h"
+#include "services/firmware/UpgradeTimings.h"
 #include "widgets/CDlgGetPath.h"
 #include "widgets/CVtxButton.h"
 

@@ -1,7 +1,7 @@
 #include "UpgradeTestSupport.h"
 
 #include "core/session/SessionGlobals.h"
-#include "login/upgrade/UpgradeTimings.h"
+#include "services/firmware/UpgradeTimings.h"
 #include "support/CoreSession.h"
 
 #include <QTest>

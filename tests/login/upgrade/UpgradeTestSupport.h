@@ -4,7 +4,7 @@
 #pragma once
 
 #include "../LoginTestSupport.h"
-#include "FirmwareTestFiles.h"
+#include "services/firmware/FirmwareTestFiles.h"
 #include "sim/DeviceSimulator.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "settings/backup/CNetworkBackupDialog.h"
-#include "BackupTestSupport.h"
 #include "core/player/PlayerProtocol.h"
 #include "core/player/RuntimeFolder.h"
 #include "player/CPlayerChannelServer.h"
+#include "services/backup/BackupTestSupport.h"
 #include "settings/backup/BackupProgress.h"
 
 #include <QApplication>

@@ -3,17 +3,17 @@
 // Start's checks, the download with the settings window's progress bar, the
 // disc written at the end on a file-backed drive, and the playback program
 // that follows the download.
-#include "settings/backup/DownloadFilePage.h"
-#include "../disc/DiscTestImage.h"
-#include "BackupTestSupport.h"
 #include "core/player/RuntimeFolder.h"
 #include "player/CPlayerChannelServer.h"
+#include "services/backup/BackupTestSupport.h"
+#include "services/backup/NetBackupProtocol.h"
+#include "services/backup/PlayerHandOff.h"
+#include "services/disc/CCDWriter.h"
+#include "services/disc/DiscTestImage.h"
 #include "settings/MySystemDialog.h"
 #include "settings/backup/BackupProgress.h"
 #include "settings/backup/CNetworkBackupDialog.h"
-#include "settings/backup/NetBackupProtocol.h"
-#include "settings/backup/PlayerHandOff.h"
-#include "settings/disc/CCDWriter.h"
+#include "settings/backup/DownloadFilePage.h"
 #include "settings/disc/CWriteCDSettingDialog.h"
 #include "settings/search/PickedEvent.h"
 #include "settings/sheet/ProgressMailbox.h"

@@ -1,4 +1,4 @@
-#include "../backup/BackupTestSupport.h"
+#include "services/backup/BackupTestSupport.h"
 #include "settings/disc/CWriteCDSettingDialog.h"
 
 #include <QCheckBox>

@@ -21,13 +21,13 @@
 #include <thread>
 
 #include "core/session/CoreThread.h"
+#include "services/search/SearchTestSupport.h"
+#include "services/search/ServerLogFetch.h"
 #include "settings/MySystemDialog.h"
 #include "settings/pages/PageControls.h"
 #include "settings/search/CFullListDialog.h"
 #include "settings/search/PickedEvent.h"
 #include "settings/search/SearchProgress.h"
-#include "settings/search/SearchTestSupport.h"
-#include "settings/search/ServerLogFetch.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/widgets/WidgetTestApp.h"
 

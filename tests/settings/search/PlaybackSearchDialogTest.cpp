@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTimeEdit>
 
+#include "services/search/SearchTestSupport.h"
 #include "settings/search/CPlaybackSearchDialog.h"
-#include "settings/search/SearchTestSupport.h"
 #include "support/MessageBoxRecorder.h"
 
 using namespace searchtest;

@@ -9,9 +9,9 @@
 
 #include <cstring>
 
+#include "services/search/SearchTestSupport.h"
 #include "settings/search/CDvrServerLogDialog.h"
 #include "settings/search/CServerLogDialog.h"
-#include "settings/search/SearchTestSupport.h"
 #include "support/MessageBoxRecorder.h"
 
 using namespace searchtest;

@@ -1,0 +1,271 @@
+#include "services/backup/NetworkBackupDownload.h"
+
+#include "core/player/CFileMutex.h"
+#include "core/player/PlayerProtocol.h"
+#include "core/session/App_Struct.h"
+#include "platform/Trace.h"
+#include "platform/WorkerThread.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSendTimeoutSeconds = 10;
+constexpr int kReceiveTimeoutSeconds = 10;
+constexpr uint32_t kDefaultNoticeStep = PLAYER_DEFAULT_NOTICE_STEP_KB * 1024;
+
+bool IsDottedAddress(const std::string& text) {
+    in_addr a{};
+    return ::inet_pton(AF_INET, text.c_str(), &a) == 1;
+}
+
+bool WriteWhole(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+NetworkBackupDownload::NetworkBackupDownload(NetworkBackupJob job, Hooks hooks)
+    : m_job(std::move(job)), m_hooks(std::move(hooks)) {}
+
+NetworkBackupDownload::~NetworkBackupDownload() {
+    Cancel();
+    Stop(200);
+}
+
+bool NetworkBackupDownload::Start() {
+    if (m_thread)
+        return false;
+    m_thread = std::make_unique<platform::WorkerThread>("DownloadFileThread", [this] { Run(); });
+    m_start.Set();
+    return true;
+}
+
+void NetworkBackupDownload::Cancel() {
+    m_cancel.Set();
+    m_socket.Shutdown();
+}
+
+void NetworkBackupDownload::Stop(uint32_t ms) {
+    if (m_thread)
+        m_thread->Join(ms);
+}
+
+bool NetworkBackupDownload::IsRunning() const {
+    return m_thread && m_thread->IsRunning();
+}
+
+void NetworkBackupDownload::Status(int status, int value) {
+    if (m_hooks.status)
+        m_hooks.status(status, value);
+}
+
+void NetworkBackupDownload::Progress(int command, int value) {
+    if (m_hooks.progress)
+        m_hooks.progress(command, value);
+}
+
+bool NetworkBackupDownload::PlayerFollows() const {
+    return g_lpApp && g_lpApp->h_PlayerWindow.load() != 0 && g_lpApp->f_PlayerAcknowledged.load() &&
+           !g_lpApp->f_PlayerStopped.load();
+}
+
+void NetworkBackupDownload::TellPlayerEnd(uint32_t code) {
+    if (PlayerFollows() && m_hooks.player)
+        m_hooks.player(WM_POSTPLAYEREND, code, 0);
+}
+
+void NetworkBackupDownload::ReportPlayerError(uint32_t code) {
+    if (g_lpApp && g_lpApp->h_PlayerWindow.load() != 0 && m_hooks.player)
+        m_hooks.player(WM_POSTPLAYERABORT, 0, code);
+}
+
+bool NetworkBackupDownload::ReceiveExact(uint8_t* buffer, uint32_t size) {
+    uint32_t got = 0;
+    while (got < size) {
+        const int n =
+            m_socket.Receive(reinterpret_cast<char*>(buffer) + got, int(size - got), kReceiveTimeoutSeconds);
+        if (n <= 0)
+            return false;
+        got += uint32_t(n);
+    }
+    return true;
+}
+
+bool NetworkBackupDownload::AppendBlock(const uint8_t* data, uint32_t size, bool* cancelled) {
+    *cancelled = false;
+    CFileMutex* lock = m_hooks.fileMutex;
+    if (lock && lock->IsOpen() && !lock->Lock(platform::INFINITE_WAIT, &m_cancel)) {
+        // The wait for the player's lock ended by a cancel.
+        *cancelled = m_cancel.IsSet();
+        if (*cancelled)
+            return false;
+    }
+    const int fd = ::open(m_job.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    bool ok = fd >= 0;
+    if (ok) {
+        ok = WriteWhole(fd, data, size);
+        ok = ::close(fd) == 0 && ok;
+    }
+    if (lock && lock->IsLocked())
+        lock->Unlock();
+    return ok;
+}
+
+void NetworkBackupDownload::Run() {
+    platform::Waitable* events[] = {&m_start, &m_cancel};
+    if (platform::WaitForMultiple(events, 2, platform::INFINITE_WAIT) != platform::WAIT_OBJECT_0 ||
+        m_cancel.IsSet())
+        return;
+
+    // Connect and send the request.
+    bool sent = false;
+    try {
+        m_socket.Create(SOCK_STREAM);
+        if (!m_cancel.IsSet()) {
+            const CSocketAddress address =
+                IsDottedAddress(m_job.serverName)
+                    ? CSocketAddress(m_job.serverName.c_str(), m_job.webPort)
+                    : CBlockingSocket::GetHostByName(m_job.serverName.c_str(), m_job.webPort);
+            m_socket.Connect(address);
+            const std::string request = BuildNetworkBackupRequest(m_job.query, m_job.localAddress);
+            sent = !request.empty() && m_socket.Write(request.data(), int(request.size()),
+                                                      kSendTimeoutSeconds) == int(request.size());
+        }
+    } catch (const CBlockingSocketException&) {
+        sent = false;
+    }
+    if (!sent) {
+        m_socket.Cleanup();
+        if (m_cancel.IsSet())
+            return;
+        Status(NBK_STATUS_SEND_FAILED);
+        ReportPlayerError(PLAYER_ABORT_NETWORK_ERROR);
+        return;
+    }
+
+    // The page created the file (exclusively); start it empty.
+    const int fd = ::open(m_job.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0 || ::close(fd) != 0) {
+        m_socket.Cleanup();
+        Status(NBK_STATUS_FILE_FAILED);
+        ReportPlayerError(PLAYER_ABORT_FILE_ERROR);
+        return;
+    }
+
+    uint64_t received = 0;
+    uint64_t notified = 0;
+    Progress(1);
+    Progress(2, 100);
+    auto endWith = [&](int status, uint32_t playerAbort) {
+        m_socket.Cleanup();
+        if (status)
+            Status(status);
+        if (playerAbort)
+            ReportPlayerError(playerAbort);
+        Progress(4);
+    };
+    auto cancelled = [&] {
+        TellPlayerEnd(1);
+        endWith(0, 0);
+    };
+
+    uint8_t buffer[NETBK_BLOCK_BUFFER_SIZE];
+    bool first = true;
+    for (;;) {
+        if (m_cancel.IsSet())
+            return cancelled();
+        uint8_t header[NETBK_HEADER_SIZE];
+        if (!ReceiveExact(header, NETBK_HEADER_SIZE)) {
+            if (m_cancel.IsSet())
+                return cancelled();
+            return endWith(NBK_STATUS_RECEIVE_FAILED, PLAYER_ABORT_NETWORK_ERROR);
+        }
+        if (m_cancel.IsSet())
+            return cancelled();
+        const NetBackupBlock kind = ClassifyBlock(std::span<const uint8_t, NETBK_HEADER_SIZE>(header), first);
+        first = false;
+        if (kind == NetBackupBlock::Refused)
+            return endWith(NBK_STATUS_REFUSED, PLAYER_ABORT_NETWORK_ERROR);
+        if (kind == NetBackupBlock::TooLong) {
+            platform::DebugOutput("DownloadFileThread : a block longer than the block buffer\n");
+            return endWith(NBK_STATUS_BLOCK_TOO_LONG, PLAYER_ABORT_NETWORK_ERROR);
+        }
+        if (kind == NetBackupBlock::Busy) {
+            m_socket.Cleanup();
+            Status(NBK_STATUS_BUSY);
+            TellPlayerEnd(1);
+            Progress(4);
+            return;
+        }
+        if (kind == NetBackupBlock::End)
+            break;
+        if (kind == NetBackupBlock::Skip)
+            continue;
+
+        const uint32_t length =
+            ParseBlockHeader(std::span<const uint8_t, NETBK_HEADER_SIZE>(header)).dwLength;
+        if (!ReceiveExact(buffer, length)) {
+            if (m_cancel.IsSet())
+                return cancelled();
+            return endWith(NBK_STATUS_RECEIVE_FAILED, PLAYER_ABORT_NETWORK_ERROR);
+        }
+        bool byCancel = false;
+        if (!AppendBlock(buffer, length, &byCancel)) {
+            if (byCancel)
+                return cancelled();
+            return endWith(NBK_STATUS_FILE_FAILED, PLAYER_ABORT_FILE_ERROR);
+        }
+        received += length;
+        m_received = received;
+        const uint32_t step = g_lpApp ? g_lpApp->dw_PlayerNotifyStep.load() : 0;
+        if (received > notified + (step ? step : kDefaultNoticeStep) && PlayerFollows() && m_hooks.player) {
+            m_hooks.player(WM_POSTPLAYERNEWDATA, 0, received - notified);
+            notified = received;
+        }
+        const uint8_t percent = BackupPercent(received, uint32_t(m_job.query.sizeMB));
+        Status(NBK_STATUS_PROGRESS, percent);
+        Progress(3, percent);
+    }
+
+    // The end block.
+    if (CFileMutex* lock = m_hooks.fileMutex;
+        lock && lock->IsOpen() && lock->Lock(platform::INFINITE_WAIT, &m_cancel))
+        lock->Unlock();
+    m_socket.Cleanup();
+    if (received == 0) {
+        Status(NBK_STATUS_NO_DATA);
+        TellPlayerEnd(1);
+        m_finished = true;
+        Progress(4);
+        return;
+    }
+    // Whether the player follows is read once: a player that answers from now
+    // on was told neither the rest nor the end.
+    const bool follows = PlayerFollows() && m_hooks.player;
+    if (follows) {
+        if (received > notified)
+            m_hooks.player(WM_POSTPLAYERNEWDATA, 0, received - notified);
+        m_hooks.player(WM_POSTPLAYEREND, 0, 0);
+    }
+    m_playerHasWholeFile = follows;
+    m_finished = true;
+    Progress(4);
+    if (m_job.copyToCD && m_hooks.burn) {
+        Status(NBK_STATUS_WRITING_DISC);
+        m_hooks.burn();
+    }
+    Status(NBK_STATUS_FINISHED);
+}

@@ -1,0 +1,22 @@
+#include "services/search/DeviceRequest.h"
+
+#include <string>
+
+#include "core/session/SessionGlobals.h"
+
+CCGIRequest MakeSessionRequest(BYTE bCommandID) {
+    CCGIRequest request(bCommandID);
+    if (const std::string session = GetSessionID(); !session.empty())
+        request.AddParameter("Cookie", session);
+    return request;
+}
+
+BOOL SendSessionRequest(const CCGIRequest& request, BYTE* lpReply, DWORD* lpdwReplyLength,
+                        CommandStatus_Struct* lpStatus) {
+    if (!request.IsValid())
+        return FALSE;
+    CommandStatus_Struct status{};
+    return QuiloSendCommand(request.CommandID(), request.GetBuffer(), request.GetLength(), nullptr, 0,
+                            lpStatus ? lpStatus : &status, sizeof(CommandStatus_Struct), lpReply,
+                            lpdwReplyLength, kSearchCommandTimeout, kSearchCommandTimeout, 0);
+}

@@ -1,0 +1,59 @@
+#include "services/search/SearchListDownload.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/config/TraceLog.h"
+#include "core/net/CGICommandTable.h"
+#include "services/search/DeviceRequest.h"
+
+int DownloadSearchList(const SearchListDownload_Struct& d, std::vector<SEARCH_LIST_RECORD>& list) {
+    auto progress = [&d](int command, int value) {
+        if (d.progress)
+            d.progress(command, value);
+    };
+    auto stopped = [&d] { return d.lpStopEvent && d.lpStopEvent->IsSet(); };
+    const size_t maximum = std::min<size_t>(d.uMaxListNumber, kMaxSearchListNumber);
+    list.clear();
+    progress(1, 0);
+    progress(2, int(maximum));
+    bool first = true;
+    while (list.size() < maximum) {
+        if (stopped()) {
+            progress(4, 0);
+            return SEARCHLIST_STOPPED;
+        }
+        CCGIRequest request = MakeSessionRequest(CGI_GETSEARCHLIST);
+        request.AddParameter("STATE", first ? "LAST" : "PREV");
+        request.AddParameter("HDD", d.iDiskNumber);
+        if (d.iTypeCode >= 0)
+            request.AddParameter("TYPE", d.iTypeCode);
+        first = false;
+        BYTE reply[kSearchListReplyBuffer];
+        DWORD length = sizeof reply;
+        if (!SendSessionRequest(request, reply, &length)) {
+            progress(4, 0);
+            return stopped() ? SEARCHLIST_STOPPED : SEARCHLIST_FAILED;
+        }
+        const SearchListPage page = ParseSearchListReply(reply, std::min<size_t>(length, sizeof reply));
+        if (page.fClaimsMore) {
+            const std::string line = "CEventPage::DownloadList : a reply claims " +
+                                     std::to_string(page.wBuffeSize) + " record bytes and holds " +
+                                     std::to_string(length < 4 ? 0 : length - 4);
+            WriteTraceLog(line.c_str());
+        }
+        for (const SEARCH_LIST_RECORD& r : page.records) {
+            if (list.size() >= maximum)
+                break;
+            list.push_back(r);
+        }
+        if (page.wBuffeSize != 0)
+            progress(3, int(list.size()));
+        if (page.records.size() < kSearchListShortPage) {
+            platform::SleepOrStop(d.lpStopEvent, kSearchListLastPagePauseMs);
+            break;
+        }
+    }
+    progress(4, 0);
+    return SEARCHLIST_DONE;
+}

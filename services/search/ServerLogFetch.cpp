@@ -1,0 +1,122 @@
+#include "services/search/ServerLogFetch.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/net/CGICommandTable.h"
+#include "core/net/ReplyKeys.h"
+#include "core/session/CoreThread.h"
+#include "services/search/DeviceRequest.h"
+
+namespace {
+
+constexpr DWORD kCountReplyBuffer = 256;
+constexpr uint32_t kStopBoundMs = 2000;
+
+} // namespace
+
+int ReadServerLog(ServerLogFetch& f) {
+    auto progress = [&f](int command, int value) {
+        if (f.progress)
+            f.progress(command, value);
+    };
+    auto stopped = [&f] { return f.lpStopEvent && f.lpStopEvent->IsSet(); };
+
+    BYTE countReply[kCountReplyBuffer] = {};
+    DWORD length = sizeof countReply;
+    CCGIRequest request = MakeSessionRequest(CGI_GETLOG);
+    request.AddParameter("STATE", "COUNT");
+    if (!SendSessionRequest(request, countReply, &length))
+        return stopped() ? SERVERLOG_STOPPED : SERVERLOG_FAILED;
+    const long count = ParseServerLogCount(ReplyText(countReply, std::min<DWORD>(length, sizeof countReply)));
+    if (count <= 0)
+        return SERVERLOG_EMPTY;
+    const int aim = int(std::min<long>(count, long(f.uMaxLogList)));
+    progress(1, 0);
+    progress(2, aim);
+
+    // A page lands here first, so that one longer than the room left is cut
+    // to whole entries that fit instead of failing the exchange.
+    std::vector<BYTE> page(kServerLogBufferSize);
+    int fetched = 0;
+    bool firstPage = true;
+    for (;;) {
+        if (stopped()) {
+            progress(4, 0);
+            return SERVERLOG_STOPPED;
+        }
+        request = MakeSessionRequest(CGI_GETLOG);
+        request.AddParameter("STATE", firstPage ? "LAST" : "PRE");
+        firstPage = false;
+        length = DWORD(page.size());
+        if (!SendSessionRequest(request, page.data(), &length)) {
+            progress(4, 0);
+            return stopped() ? SERVERLOG_STOPPED : SERVERLOG_FAILED;
+        }
+        if (stopped()) {
+            progress(4, 0);
+            return SERVERLOG_STOPPED;
+        }
+        const int whole = int(std::min<size_t>(length, page.size()) / kServerLogRecordSize);
+        const int n = std::min(whole, kServerLogMaxEntries - fetched);
+        if (n == 0)
+            break;
+        std::memcpy(f.lpLogBuffer + size_t(fetched) * kServerLogRecordSize, page.data(),
+                    size_t(n) * kServerLogRecordSize);
+        fetched += n;
+        if (f.lpLogCount)
+            f.lpLogCount->store(fetched);
+        if (n < kServerLogPageEntries)
+            break;
+        progress(3, fetched);
+        if (fetched >= kServerLogMaxEntries || fetched >= aim)
+            break;
+    }
+    if (f.lpLogCount)
+        f.lpLogCount->store(std::min(fetched, aim));
+    progress(4, 0);
+    return SERVERLOG_DONE;
+}
+
+DWORD GetServerLogThread(ServerLogFetch* fetch, platform::WindowHandle owner) {
+    const int outcome = ReadServerLog(*fetch);
+    if (outcome != SERVERLOG_STOPPED)
+        platform::PostMessage(owner, WM_POSTGETLOGSTATUS, uintptr_t(outcome), 0);
+    return 0;
+}
+
+CServerLogReader::CServerLogReader() : m_buffer(kServerLogBufferSize, 0) {}
+
+CServerLogReader::~CServerLogReader() {
+    Cancel();
+}
+
+bool CServerLogReader::Start(unsigned maxLogList, platform::WindowHandle owner, ProgressSender progress) {
+    if (IsRunning())
+        return false;
+    m_thread.reset();
+    std::fill(m_buffer.begin(), m_buffer.end(), BYTE(0));
+    m_count.store(0);
+    m_fetch = std::make_unique<ServerLogFetch>();
+    m_fetch->uMaxLogList = std::min<unsigned>(maxLogList, kServerLogMaxEntries);
+    m_fetch->lpLogBuffer = m_buffer.data();
+    m_fetch->lpLogCount = &m_count;
+    m_fetch->progress = std::move(progress);
+    ServerLogFetch* fetch = m_fetch.get();
+    m_thread = CoreThread::Start("GetServerLogThread", [fetch, owner](platform::Event& stop) {
+        fetch->lpStopEvent = &stop;
+        return GetServerLogThread(fetch, owner);
+    });
+    return m_thread != nullptr;
+}
+
+void CServerLogReader::Cancel() {
+    if (m_thread) {
+        m_thread->End(kStopBoundMs);
+        m_thread.reset();
+    }
+}
+
+bool CServerLogReader::IsRunning() const {
+    return m_thread && m_thread->IsRunning();
+}

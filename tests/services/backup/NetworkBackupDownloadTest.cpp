@@ -1,0 +1,226 @@
+#include "services/backup/NetworkBackupDownload.h"
+#include "BackupTestSupport.h"
+#include "core/player/PlayerProtocol.h"
+
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+
+using backuptest::ExpectedSpan;
+using backuptest::ReadFile;
+using backuptest::WaitFor;
+
+namespace {
+
+struct PlayerPost {
+    uint32_t message;
+    uint32_t wParam;
+    uint64_t lParam;
+};
+
+class Download : public backuptest::BackupFixture {
+  protected:
+    void SetUp() override {
+        BackupFixture::SetUp();
+        m_path = m_home.Write("backup/CH01_0001.dvr", "");
+    }
+
+    // Runs a download of channel (from 0) and size to its end.
+    void Run(sim::SimOptions options, int channel = 0, int sizeMB = 1, bool cancelMidway = false) {
+        StartDevice(options);
+        NetworkBackupJob job;
+        job.serverName = "127.0.0.1";
+        job.webPort = m_device->Port();
+        job.localAddress = "127.0.0.1";
+        job.query = {GetSessionID(), 2026, 12, 3, 14, 30, 5, 0, channel, sizeMB};
+        job.path = m_path;
+        NetworkBackupDownload::Hooks hooks;
+        hooks.status = [this](int s, int v) {
+            std::lock_guard lock(m_lock);
+            if (s == NBK_STATUS_PROGRESS)
+                m_lastPercent = v;
+            else
+                m_statuses.push_back(s);
+        };
+        hooks.player = [this](uint32_t m, uint32_t w, uint64_t l) {
+            std::lock_guard lock(m_lock);
+            m_player.push_back({m, w, l});
+        };
+        hooks.progress = [this](int c, int) {
+            std::lock_guard lock(m_lock);
+            if (m_progress.empty() || m_progress.back() != c)
+                m_progress.push_back(c);
+        };
+        NetworkBackupDownload download(std::move(job), std::move(hooks));
+        ASSERT_TRUE(download.Start());
+        if (cancelMidway) {
+            ASSERT_TRUE(WaitFor([&] { return download.Received() > 64 * 1024; }));
+            download.Cancel();
+        }
+        ASSERT_TRUE(WaitFor([&] { return !download.IsRunning(); }));
+        m_finished = download.IsFinished();
+        m_received = download.Received();
+    }
+    std::vector<int> Statuses() {
+        std::lock_guard lock(m_lock);
+        return m_statuses;
+    }
+
+    std::string m_path;
+    std::mutex m_lock;
+    std::vector<int> m_statuses;
+    std::vector<int> m_progress;
+    std::vector<PlayerPost> m_player;
+    int m_lastPercent = -1;
+    bool m_finished = false;
+    uint64_t m_received = 0;
+};
+
+const sim::RecordingStart kStart{2026, 12, 3, 14, 30, 5};
+
+sim::SimOptions Limited(uint32_t bytes, std::vector<sim::FaultSpec> faults = {}) {
+    sim::SimOptions o;
+    o.backupLimitBytes = bytes;
+    o.faults = std::move(faults);
+    return o;
+}
+
+} // namespace
+
+TEST_F(Download, ASpanArrivesWholeWithProgressAndPlayerNotices) {
+    g_lpApp->h_PlayerWindow = 4321;
+    g_lpApp->f_PlayerAcknowledged = TRUE;
+    g_lpApp->dw_PlayerNotifyStep = 102400;
+    Run(Limited(600 * 1024));
+    const std::string expected = ExpectedSpan(0, kStart, 600 * 1024);
+    EXPECT_EQ(Statuses(), std::vector<int>{NBK_STATUS_FINISHED});
+    EXPECT_TRUE(m_finished);
+    EXPECT_TRUE(ReadFile(m_path) == expected);
+    EXPECT_EQ(m_received, expected.size());
+    EXPECT_EQ(m_lastPercent, int(((expected.size() * 100) >> 20)));
+    EXPECT_EQ(m_progress, (std::vector<int>{1, 2, 3, 4}));
+
+    // Notices each time more than the step has come, the rest last, then the end.
+    ASSERT_GE(m_player.size(), 3u);
+    uint64_t noticed = 0;
+    for (size_t i = 0; i + 1 < m_player.size(); ++i) {
+        EXPECT_EQ(m_player[i].message, WM_POSTPLAYERNEWDATA);
+        if (i + 2 < m_player.size()) {
+            EXPECT_GT(m_player[i].lParam, 102400u);
+        }
+        noticed += m_player[i].lParam;
+    }
+    EXPECT_EQ(noticed, expected.size());
+    EXPECT_EQ(m_player.back().message, WM_POSTPLAYEREND);
+    EXPECT_EQ(m_player.back().wParam, 0u);
+}
+
+TEST_F(Download, APlayerThatStoppedOrNeverAnsweredGetsNoNotices) {
+    g_lpApp->h_PlayerWindow = 4321;
+    g_lpApp->f_PlayerAcknowledged = TRUE;
+    g_lpApp->f_PlayerStopped = TRUE;
+    Run(Limited(200 * 1024));
+    EXPECT_EQ(Statuses(), std::vector<int>{NBK_STATUS_FINISHED});
+    EXPECT_TRUE(m_player.empty());
+}
+
+TEST_F(Download, EachWayTheDeviceEndsTheStreamHasItsStatus) {
+    struct Case {
+        const char* what;
+        sim::SimOptions options;
+        int channel;
+        int status;
+        uint64_t keptBytes; // a prefix of the span stays in the file
+        uint32_t playerMessage;
+        bool finished;
+    };
+    Case cases[] = {
+        {"busy", Limited(100000, {{"/NetworkBk.cgi", sim::FaultKind::Busy, 0, 0}}), 0, NBK_STATUS_BUSY, 0,
+         WM_POSTPLAYEREND, false},
+        {"refused", Limited(100000, {{"/NetworkBk.cgi", sim::FaultKind::Status, 404, 0}}), 0,
+         NBK_STATUS_REFUSED, 0, WM_POSTPLAYERABORT, false},
+        {"block too long", Limited(100000, {{"/NetworkBk.cgi", sim::FaultKind::Longer, 2049, 0}}), 0,
+         NBK_STATUS_BLOCK_TOO_LONG, 2048, WM_POSTPLAYERABORT, false},
+        {"dropped", Limited(400000, {{"/NetworkBk.cgi", sim::FaultKind::Close, 100000, 0}}), 0,
+         NBK_STATUS_RECEIVE_FAILED, 100352, WM_POSTPLAYERABORT, false},
+        {"no recording on that channel", Limited(100000), 20, NBK_STATUS_NO_DATA, 0, WM_POSTPLAYEREND, true},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_statuses.clear();
+        m_player.clear();
+        g_lpApp->h_PlayerWindow = 4321;
+        g_lpApp->f_PlayerAcknowledged = TRUE;
+        Run(c.options, c.channel);
+        EXPECT_EQ(Statuses(), std::vector<int>{c.status});
+        EXPECT_EQ(m_finished, c.finished);
+        const std::string kept = ReadFile(m_path);
+        EXPECT_EQ(kept.size(), c.keptBytes);
+        EXPECT_TRUE(kept == ExpectedSpan(0, kStart, c.options.backupLimitBytes).substr(0, c.keptBytes));
+        ASSERT_EQ(m_player.size(), 1u);
+        EXPECT_EQ(m_player[0].message, c.playerMessage);
+        m_device->Stop();
+    }
+}
+
+TEST_F(Download, ACancelEndsTheThreadAndKeepsWhatArrived) {
+    sim::SimOptions o = Limited(3u << 20);
+    o.backupBytesPerSecond = 1u << 20;
+    g_lpApp->h_PlayerWindow = 4321;
+    g_lpApp->f_PlayerAcknowledged = TRUE;
+    Run(o, 0, 3, true);
+    EXPECT_TRUE(Statuses().empty());
+    EXPECT_FALSE(m_finished);
+    const std::string kept = ReadFile(m_path);
+    EXPECT_GT(kept.size(), 64u * 1024);
+    EXPECT_TRUE(kept == ExpectedSpan(0, kStart, 3u << 20).substr(0, kept.size()));
+    EXPECT_EQ(m_player.back().message, WM_POSTPLAYEREND);
+    EXPECT_EQ(m_player.back().wParam, 1u);
+}
+
+TEST_F(Download, NoDeviceOrNoFileFailsAtOnce) {
+    g_lpApp->h_PlayerWindow = 4321;
+    Run(Limited(1000));
+    m_device->Stop(); // nobody listens on its port any more
+    m_statuses.clear();
+    m_player.clear();
+    NetworkBackupJob job;
+    job.serverName = "127.0.0.1";
+    job.webPort = m_device->Port();
+    job.query = {GetSessionID(), 2026, 12, 3, 14, 30, 5, 0, 0, 1};
+    job.path = m_path;
+    std::vector<int> statuses;
+    std::vector<uint64_t> aborts;
+    std::mutex lock;
+    NetworkBackupDownload::Hooks hooks;
+    hooks.status = [&](int s, int) {
+        std::lock_guard l(lock);
+        statuses.push_back(s);
+    };
+    hooks.player = [&](uint32_t, uint32_t, uint64_t code) {
+        std::lock_guard l(lock);
+        aborts.push_back(code);
+    };
+    {
+        NetworkBackupDownload d(job, hooks);
+        d.Start();
+        ASSERT_TRUE(WaitFor([&] { return !d.IsRunning(); }));
+    }
+    EXPECT_EQ(statuses, std::vector<int>{NBK_STATUS_SEND_FAILED});
+    EXPECT_EQ(aborts, std::vector<uint64_t>{PLAYER_ABORT_NETWORK_ERROR});
+
+    // A file that cannot be opened.
+    StartDevice(Limited(1000));
+    statuses.clear();
+    aborts.clear();
+    job.webPort = m_device->Port();
+    job.query.sessionId = GetSessionID();
+    job.path = m_home.File("no such folder/CH01_0001.dvr");
+    {
+        NetworkBackupDownload d(job, hooks);
+        d.Start();
+        ASSERT_TRUE(WaitFor([&] { return !d.IsRunning(); }));
+    }
+    EXPECT_EQ(statuses, std::vector<int>{NBK_STATUS_FILE_FAILED});
+    EXPECT_EQ(aborts, std::vector<uint64_t>{PLAYER_ABORT_FILE_ERROR});
+}

@@ -1,0 +1,222 @@
+#include "services/disc/CCDWriter.h"
+#include "DiscTestImage.h"
+#include "services/disc/DiscMedia.h"
+#include "services/disc/DiscSession.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+std::string Pattern(size_t size, char seed) {
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        s[i] = char(seed + char(i % 251));
+    return s;
+}
+
+std::mutex g_progressLock;
+std::vector<int> g_progressKinds;
+bool g_abortAtStart = false;
+
+void RecordProgress(int kind, int) {
+    if (kind == 0 && g_abortAtStart)
+        TheDiscWriter().Abort();
+    std::lock_guard lock(g_progressLock);
+    if (g_progressKinds.empty() || g_progressKinds.back() != kind)
+        g_progressKinds.push_back(kind);
+}
+
+// A writer over file-backed drives: a disc file, an empty drive, and the
+// image recorder last.
+class DiscWriter : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_disc = m_home.File("disc.img");
+        m_home.Write("Setting.ini", "[Quennet]\r\nDisc Drives=stdio:" + m_disc + "; stdio:\r\n");
+        g_progressKinds.clear();
+        g_abortAtStart = false;
+    }
+    void TearDown() override { TheDiscWriter().ExitNero(); }
+
+    // A backup file of the given size, initialised and checked for the
+    // chosen writer; the check's result.
+    bool Prepare(const std::string& name, size_t size, char seed, int writer = 0) {
+        m_local = m_home.Write("backup/" + name, Pattern(size, seed));
+        CCDWriter& w = TheDiscWriter();
+        if (!w.InitNero(m_local, RecordProgress))
+            return false;
+        w.SetChosenWriter(writer);
+        w.SetExpectedFileSize(size);
+        w.SetDiscName(m_local);
+        return w.CheckDisc();
+    }
+
+    testsupport::TempProgramFolder m_home;
+    testsupport::MessageBoxRecorder m_boxes;
+    std::string m_disc;
+    std::string m_local;
+};
+
+} // namespace
+
+TEST(DiscMedia, MediaKindsFromWhatTheDriveReports) {
+    struct Case {
+        const char* what;
+        DiscProbe probe;
+        int kind;
+    };
+    const Case cases[] = {
+        {"null drive", {0, 2, 0, true}, MEDIA_KIND_NONE},
+        {"drive without a disc", {1, 2, 0, true}, MEDIA_KIND_NONE},
+        {"blank CD-R", {1, 1, 0x09, true}, MEDIA_KIND_CD},
+        {"appendable CD-RW", {1, 3, 0x0a, true}, MEDIA_KIND_CD},
+        {"closed CD-R", {1, 4, 0x09, true}, MEDIA_KIND_NOT_WRITABLE},
+        {"CD-ROM", {1, 4, 0x08, true}, MEDIA_KIND_NOT_WRITABLE},
+        {"blank DVD+R", {1, 1, 0x1b, true}, MEDIA_KIND_DVD},
+        {"DVD+RW written before", {1, 4, 0x1a, true}, MEDIA_KIND_DVD},
+        {"DVD-ROM", {1, 4, 0x10, true}, MEDIA_KIND_NOT_WRITABLE},
+        {"file", {2, 1, 0xffff, true}, MEDIA_KIND_DVD},
+        {"file the user may not write", {2, 1, 0xffff, false}, MEDIA_KIND_NOT_WRITABLE},
+        {"file opened read-only", {4, 4, 0xffff, true}, MEDIA_KIND_NOT_WRITABLE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MediaKindOf(c.probe), c.kind) << c.what;
+}
+
+TEST(DiscMedia, NamesVolumeSizesAndTexts) {
+    EXPECT_TRUE(HasDvrExtension("CH01_0003.Dvr"));
+    EXPECT_TRUE(HasDvrExtension("/a/clip.DVR"));
+    EXPECT_FALSE(HasDvrExtension("CH01_0003.dvr.bak"));
+    EXPECT_FALSE(HasDvrExtension("dvr"));
+    EXPECT_TRUE(IsSameDiscName("ch01_0001.DVR", "CH01_0001.dvr"));
+    EXPECT_FALSE(IsSameDiscName("CH01_0001.dvr.old", "CH01_0001.dvr"));
+    EXPECT_EQ(DiscFilePart("/home/op/Backup/CH01_0003.dvr"), "CH01_0003.dvr");
+
+    std::vector<uint8_t> pvd(2048, 0);
+    EXPECT_EQ(IsoVolumeSpaceSize(pvd), 0u);
+    pvd[0] = 1;
+    std::memcpy(pvd.data() + 1, "CD001", 5);
+    pvd[6] = 1;
+    pvd[80] = 0x34, pvd[81] = 0x12;
+    EXPECT_EQ(IsoVolumeSpaceSize(pvd), 0x1234u);
+    EXPECT_EQ(NextGrowStart(0), 32u);
+    EXPECT_EQ(NextGrowStart(33), 64u);
+    EXPECT_EQ(NextGrowStart(64), 64u);
+
+    EXPECT_EQ(BurnResultText(0), "");
+    EXPECT_EQ(BurnResultText(6), "Write CD Error : user aborted");
+    EXPECT_EQ(BurnResultText(42), "Write CD Error : unknown error");
+    EXPECT_EQ(ImportErrorText(3), "There was a read error while importing the track!");
+    EXPECT_EQ(ImportErrorText(9), "There was an unknown error while importing the track!");
+}
+
+TEST_F(DiscWriter, TwoSessionsOnAFileBackedDriveReadBackByteForByte) {
+    ASSERT_TRUE(Prepare("CH01_0001.dvr", 700 * 1024, 'a'));
+    CCDWriter& w = TheDiscWriter();
+    EXPECT_EQ(w.WriterNames(),
+              (std::vector<std::string>{"stdio:" + m_disc, "stdio:", CCDWriter::IMAGE_RECORDER_NAME}));
+    EXPECT_EQ(w.MediaKind(), MEDIA_KIND_DVD);
+    const std::set<std::string> threadsBefore = ProcessThreadIds();
+    EXPECT_EQ(w.BurnFile(), 1);
+    // Nothing of the library's writer runs on once the burn is over (the
+    // drive and the library may be let go right after it).
+    EXPECT_EQ(ThreadsStartedSince(threadsBefore), std::vector<std::string>{});
+    EXPECT_EQ(w.State(), 3);
+    EXPECT_EQ(g_progressKinds.front(), 0);
+    EXPECT_EQ(g_progressKinds.back(), 2);
+
+    // The second file goes into a new session that keeps the first.
+    ASSERT_TRUE(Prepare("CH01_0002.dvr", 2 * 1024 * 1024 + 17, 'k'))
+        << testing::PrintToString(m_boxes.Texts());
+    w.SetDiscName(m_home.File("backup/clip.dvr")); // the name on the disc only
+    ASSERT_TRUE(w.CheckDisc());
+    EXPECT_EQ(w.BurnFile(), 1);
+    EXPECT_TRUE(m_boxes.Texts().empty()) << m_boxes.Texts().front();
+
+    const auto files = disctest::ReadRootFiles(m_disc);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files.at("CH01_0001.dvr") == Pattern(700 * 1024, 'a'));
+    EXPECT_TRUE(files.at("clip.dvr") == Pattern(2 * 1024 * 1024 + 17, 'k'));
+
+    // A name already on the disc, in any letter case, is refused; a longer
+    // name that begins with it is another file.
+    EXPECT_FALSE(Prepare("ch01_0001.DVR", 1000, 'x'));
+    EXPECT_EQ(m_boxes.Texts().back(), "FileName is tha same as other existed file,please modify it");
+    EXPECT_TRUE(Prepare("CH01_000.dvr", 1000, 'x'));
+}
+
+TEST_F(DiscWriter, TheCheckRefusesWhatCannotTakeTheFile) {
+    EXPECT_FALSE(Prepare("CH01_0001.dvr.bak", 1000, 'a'));
+    EXPECT_EQ(m_boxes.Texts().back(), "The extension of file name should be (dvr)");
+
+    EXPECT_FALSE(Prepare("CH01_0001.dvr", 1000, 'a', 1)); // "stdio:" holds no disc
+    EXPECT_EQ(m_boxes.Texts().back(), "NO DISC");
+
+    EXPECT_TRUE(Prepare("CH01_0001.dvr", 1000, 'a'));
+    TheDiscWriter().SetExpectedFileSize(uint64_t(1) << 62);
+    EXPECT_FALSE(TheDiscWriter().CheckDisc());
+    EXPECT_EQ(m_boxes.Texts().back(), "No available space for writing CD.");
+
+    // A target opened for reading only.
+    const std::string target = m_home.Write("readonly.img", std::string(64 * 1024, '\0'));
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    m_home.Write("Setting.ini", "[Quennet]\r\nDisc Drives=stdio:/dev/fd/" + std::to_string(fd) + "\r\n");
+    EXPECT_FALSE(Prepare("CH01_0001.dvr", 1000, 'a'));
+    EXPECT_EQ(m_boxes.Texts().back(), "Disc is non writable");
+    EXPECT_EQ(TheDiscWriter().MediaKind(), MEDIA_KIND_NOT_WRITABLE);
+    ::close(fd);
+}
+
+TEST_F(DiscWriter, TheImageRecorderWritesAnIsoImageWithThePlayer) {
+    const std::string image = m_home.File("out/Image.iso");
+    m_home.Write("out/Image.iso", "an older file the operator agreed to replace");
+    m_home.Write("Replayon", "#!/bin/sh\n");
+    int asked = 0;
+    TheDiscWriter().SetImageFileAsker([&](std::string* path) {
+        ++asked;
+        *path = image;
+        return true;
+    });
+    ASSERT_TRUE(Prepare("CH02_0007.dvr", 300 * 1024, 'q', 2));
+    EXPECT_EQ(asked, 1);
+    TheDiscWriter().SetAppendPlayer(TRUE);
+    EXPECT_EQ(TheDiscWriter().BurnFile(), 1);
+    TheDiscWriter().SetAppendPlayer(FALSE);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    const auto files = disctest::ReadRootFiles(image);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files.at("CH02_0007.dvr") == Pattern(300 * 1024, 'q'));
+    EXPECT_EQ(files.at("Replayon"), "#!/bin/sh\n");
+
+    // No image file chosen: the check fails without a message.
+    TheDiscWriter().SetImageFileAsker([](std::string*) { return false; });
+    EXPECT_FALSE(Prepare("CH02_0008.dvr", 1000, 'q', 2));
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(DiscWriter, AnAbortedBurnLeavesTheEarlierSessionInPlace) {
+    ASSERT_TRUE(Prepare("CH01_0001.dvr", 100 * 1024, 'a'));
+    ASSERT_EQ(TheDiscWriter().BurnFile(), 1);
+    ASSERT_TRUE(Prepare("CH01_0002.dvr", 4 * 1024 * 1024, 'b'));
+    g_abortAtStart = true;
+    EXPECT_EQ(TheDiscWriter().BurnFile(), 1);
+    EXPECT_EQ(m_boxes.Texts().back(), "Write CD Error : user aborted");
+    EXPECT_EQ(g_progressKinds.back(), 2); // the bar is hidden again
+    const auto files = disctest::ReadRootFiles(m_disc);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(files.at("CH01_0001.dvr") == Pattern(100 * 1024, 'a'));
+
+    // The abort flag is cleared after the burn: the next one goes through.
+    g_abortAtStart = false;
+    ASSERT_TRUE(Prepare("CH01_0003.dvr", 50 * 1024, 'c'));
+    EXPECT_EQ(TheDiscWriter().BurnFile(), 1);
+    EXPECT_EQ(disctest::ReadRootFiles(m_disc).size(), 2u);
+}

@@ -1,5 +1,6 @@
 #include "core/media/CFrameDumpFile.h"
 
+#include "core/media/ByteOrder.h"
 #include "platform/Trace.h"
 
 #include <chrono>
@@ -7,16 +8,6 @@
 #include <ctime>
 
 namespace {
-
-void PutU16(BYTE* p, unsigned v) {
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-}
-
-void PutU32(BYTE* p, DWORD v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<BYTE>(v >> (8 * i));
-}
 
 DWORD TickCount() {
     using namespace std::chrono;
@@ -60,9 +51,9 @@ int CFrameDumpFile::WriteHeader() {
     if (m_pFile == nullptr || m_fFailed)
         return -1;
     BYTE bytes[sizeof(FRAMEDUMP_HEADER)] = {};
-    PutU32(bytes + 0, m_Header.dwFrameCount);
-    PutU32(bytes + 4, m_Header.dwReserved);
-    PutU32(bytes + 8, m_Header.dwLatestTimeSeconds);
+    PutLE32(bytes + 0, m_Header.dwFrameCount);
+    PutLE32(bytes + 4, m_Header.dwReserved);
+    PutLE32(bytes + 8, m_Header.dwLatestTimeSeconds);
     std::memcpy(bytes + 12, m_Header.byReserved, sizeof(m_Header.byReserved));
     if (std::fseek(m_pFile, 0, SEEK_SET) != 0 || std::fwrite(bytes, sizeof(bytes), 1, m_pFile) != 1 ||
         std::fseek(m_pFile, 0, SEEK_END) != 0 || std::fflush(m_pFile) != 0) {
@@ -91,17 +82,17 @@ int CFrameDumpFile::WriteFrame(const void* payload, DWORD length, BYTE b1, BYTE 
     if (m_fFailed || (payload == nullptr && length > 0) || Open() != 0)
         return -1;
     BYTE record[kFrameDumpRecordSize] = {};
-    PutU32(record + 0, static_cast<DWORD>(m_nFrameCounter));
-    PutU32(record + 4, timeMs);
-    PutU32(record + 8, length);
-    PutU32(record + 12, kFrameDumpMagic);
+    PutLE32(record + 0, static_cast<DWORD>(m_nFrameCounter));
+    PutLE32(record + 4, timeMs);
+    PutLE32(record + 8, length);
+    PutLE32(record + 12, kFrameDumpMagic);
     record[16] = b1;
     record[17] = b2;
     record[18] = b3;
-    PutU32(record + 24, w1);
-    PutU32(record + 28, w2);
-    PutU32(record + 32, w3);
-    PutU32(record + 36, w4);
+    PutLE32(record + 24, w1);
+    PutLE32(record + 28, w2);
+    PutLE32(record + 32, w3);
+    PutLE32(record + 36, w4);
     ++m_nFrameCounter;
     m_Header.dwFrameCount = static_cast<DWORD>(m_nFrameCounter);
     m_Header.dwLatestTimeSeconds = timeMs / 1000;
@@ -121,20 +112,20 @@ int CFrameDumpFile::WriteFrame(const void* payload, DWORD length, BYTE b1, BYTE 
     localtime_r(&seconds, &local);
 
     BYTE record[kFrameDumpRecordSize] = {};
-    PutU32(record + 0, static_cast<DWORD>(m_nFrameCounter));
-    PutU32(record + 4, recordTick);
-    PutU32(record + 8, length);
-    PutU32(record + 12, kFrameDumpMagic);
+    PutLE32(record + 0, static_cast<DWORD>(m_nFrameCounter));
+    PutLE32(record + 4, recordTick);
+    PutLE32(record + 8, length);
+    PutLE32(record + 12, kFrameDumpMagic);
     record[16] = b1;
     record[18] = b2;
-    PutU16(record + 24, static_cast<unsigned>(local.tm_year + 1900));
-    PutU16(record + 26, static_cast<unsigned>(local.tm_mon + 1));
-    PutU16(record + 28, static_cast<unsigned>(local.tm_wday));
-    PutU16(record + 30, static_cast<unsigned>(local.tm_mday));
-    PutU16(record + 32, static_cast<unsigned>(local.tm_hour));
-    PutU16(record + 34, static_cast<unsigned>(local.tm_min));
-    PutU16(record + 36, static_cast<unsigned>(local.tm_sec));
-    PutU16(record + 38, static_cast<unsigned>(millis));
+    PutLE16(record + 24, static_cast<unsigned>(local.tm_year + 1900));
+    PutLE16(record + 26, static_cast<unsigned>(local.tm_mon + 1));
+    PutLE16(record + 28, static_cast<unsigned>(local.tm_wday));
+    PutLE16(record + 30, static_cast<unsigned>(local.tm_mday));
+    PutLE16(record + 32, static_cast<unsigned>(local.tm_hour));
+    PutLE16(record + 34, static_cast<unsigned>(local.tm_min));
+    PutLE16(record + 36, static_cast<unsigned>(local.tm_sec));
+    PutLE16(record + 38, static_cast<unsigned>(millis));
     ++m_nFrameCounter;
     m_Header.dwFrameCount = static_cast<DWORD>(m_nFrameCounter);
     m_Header.dwLatestTimeSeconds = headerTick / 1000;

@@ -1,26 +1,9 @@
 #include "core/media/DibFromBitmap.h"
 
+#include "core/media/ByteOrder.h"
+
 #include <cstring>
 #include <new>
-
-namespace {
-
-void PutU16(BYTE* p, unsigned v) {
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-}
-
-void PutU32(BYTE* p, DWORD v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<BYTE>(v >> (8 * i));
-}
-
-DWORD GetU32(const BYTE* p) {
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-           (static_cast<DWORD>(p[3]) << 24);
-}
-
-} // namespace
 
 std::vector<BYTE> DibFromBitmap(const RawBitmap& bitmap, int bitsPerPixel) {
     if (!bitmap.IsValid() || (bitsPerPixel != 24 && bitsPerPixel != 32))
@@ -38,14 +21,14 @@ std::vector<BYTE> DibFromBitmap(const RawBitmap& bitmap, int bitsPerPixel) {
         return {};
     }
     BYTE* h = dib.data();
-    PutU32(h + 0, static_cast<DWORD>(kDibHeaderSize));
-    PutU32(h + 4, static_cast<DWORD>(bitmap.width));
-    PutU32(h + 8, static_cast<DWORD>(bitmap.height));
-    PutU16(h + 12, 1);
-    PutU16(h + 14, static_cast<unsigned>(bitsPerPixel));
-    PutU32(h + 16, 0); // uncompressed
-    PutU32(h + 20, static_cast<DWORD>(imageSize));
-    PutU32(h + 32, colourEntries);
+    PutLE32(h + 0, static_cast<DWORD>(kDibHeaderSize));
+    PutLE32(h + 4, static_cast<DWORD>(bitmap.width));
+    PutLE32(h + 8, static_cast<DWORD>(bitmap.height));
+    PutLE16(h + 12, 1);
+    PutLE16(h + 14, static_cast<unsigned>(bitsPerPixel));
+    PutLE32(h + 16, 0); // uncompressed
+    PutLE32(h + 20, static_cast<DWORD>(imageSize));
+    PutLE32(h + 32, colourEntries);
 
     const int srcBytes = bitmap.bitsPerPixel / 8;
     const int dstBytes = bitsPerPixel / 8;
@@ -64,14 +47,14 @@ std::vector<BYTE> DibFromBitmap(const RawBitmap& bitmap, int bitsPerPixel) {
 }
 
 bool ReadDibInfo(const std::vector<BYTE>& dib, DibInfo& info) {
-    if (dib.size() < kDibHeaderSize || GetU32(dib.data()) != kDibHeaderSize)
+    if (dib.size() < kDibHeaderSize || GetLE32(dib.data()) != kDibHeaderSize)
         return false;
     const BYTE* h = dib.data();
-    info.width = static_cast<int>(GetU32(h + 4));
-    info.height = static_cast<int>(GetU32(h + 8));
+    info.width = static_cast<int>(GetLE32(h + 4));
+    info.height = static_cast<int>(GetLE32(h + 8));
     info.bitCount = h[14] | (h[15] << 8);
-    info.imageSize = GetU32(h + 20);
-    info.coloursUsed = GetU32(h + 32);
+    info.imageSize = GetLE32(h + 20);
+    info.coloursUsed = GetLE32(h + 32);
     if (info.coloursUsed > 256)
         return false;
     info.bitsOffset = kDibHeaderSize + 4 * static_cast<size_t>(info.coloursUsed);

@@ -17,6 +17,7 @@
 #include "core/session/DeviceInfoRequest.h"
 #include "core/session/Helpers.h"
 #include "core/session/LoginReply.h"
+#include "core/session/ModelChannels.h"
 #include "core/stream/PipelineHooks.h"
 #include "mainwnd/CLumarcDlg.h"
 #include "mainwnd/LayoutGeometry.h"
@@ -117,14 +118,8 @@ BOOL CLumarcDlg::RunInitialisation() {
 
     // 2. The selected channel by model.
     BYTE channel = settings.m_bSelectedChannel;
-    if (model == "K87R" && channel > 16)
-        channel = 0;
-    else if (model == "K85R" && channel > 8)
-        channel = 0;
-    else if (model == "K83R" && channel > 4)
-        channel = 0;
-    else if (model == "K32R" && (channel > 2 || channel == 0))
-        channel = 1;
+    if (FindModelChannels(model))
+        channel = ClampSelectedChannel(model, channel);
     else if (IsModelK77SFamily(model) || IsModelK40T(model))
         channel = 2;
     settings.m_bSelectedChannel = channel;

@@ -46,18 +46,6 @@ int CurrentDisplayIndex(const std::string& productId, BYTE selectedChannel, bool
 
 ReLoginTiming g_ReLoginTiming;
 
-BYTE ClampSelectedChannel(const std::string& productId, BYTE channel) {
-    if (productId == "K87R" && channel > 16)
-        return 0;
-    if (productId == "K85R" && channel > 8)
-        return 0;
-    if (productId == "K83R" && channel > 4)
-        return 0;
-    if (productId == "K32R" && (channel > 2 || channel == 0))
-        return 1;
-    return channel;
-}
-
 DWORD ReLogin_Thread(platform::Event& stop) {
     App_Struct* app = g_lpApp;
     const auto started = std::chrono::steady_clock::now();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/session/ModelChannels.h" // ClampSelectedChannel
 #include "platform/Sync.h"
 #include "platform/WinTypes.h"
 
@@ -28,5 +29,3 @@ constexpr uint32_t ReLoginBackoffMs(uint32_t attempt, uint32_t unitMs = 3000, ui
     return ms < capMs ? ms : capMs;
 }
 
-// The selected channel kept in range for the product id.
-BYTE ClampSelectedChannel(const std::string& productId, BYTE channel);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/session/App_Struct.h"
+#include "core/session/ModelChannels.h"
 #include "platform/MessageBox.h"
 #include "settings/pages/PageControls.h"
 #include "widgets/InputRules.h"
@@ -136,8 +137,7 @@ BOOL CameraPage::OnInitDialog() {
     connect(edit, &QPushButton::clicked, this, [this] { OnEdit(); });
     connect(m_lcChannels, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
 
-    const std::string product = g_lpApp->str_ProductID.Get();
-    m_nRows = product == "K87R" ? 16 : product == "K85R" ? 8 : product == "K83R" ? 4 : 0;
+    m_nRows = ChannelPageRows(g_lpApp->str_ProductID.Get());
     const BYTE* live = g_lpApp->m_SysCfgDVRLIVE.bytes;
     const BYTE* rec = g_lpApp->m_SysCfgDVRREC.bytes;
     for (int i = 0; i < m_nRows; ++i) {

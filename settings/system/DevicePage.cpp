@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/session/App_Struct.h"
+#include "core/session/ModelChannels.h"
 #include "platform/MessageBox.h"
 #include "settings/pages/PageControls.h"
 #include "widgets/InputRules.h"
@@ -98,8 +99,7 @@ BOOL DevicePage::OnInitDialog() {
     std::memcpy(m_byID, rs.bytes + 0x0c, 16);
     std::memcpy(m_byProtocol, rs.bytes + 0x2c, 16);
     std::memcpy(m_iBaud, rs.bytes + 0x3c, sizeof m_iBaud);
-    const std::string product = g_lpApp->str_ProductID.Get();
-    m_nRows = product == "K87R" ? 16 : product == "K85R" ? 8 : product == "K83R" ? 4 : 0;
+    m_nRows = ChannelPageRows(g_lpApp->str_ProductID.Get());
     for (int i = 0; i < m_nRows; ++i) {
         new QTreeWidgetItem(m_lcDevices);
         SetRowTexts(i);

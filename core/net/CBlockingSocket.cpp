@@ -222,25 +222,7 @@ int CBlockingSocket::Write(const char* pch, int nSize, int nSecs) {
 int CBlockingSocket::SendAll(const char* pch, int nSize, int nSecs) {
     if (!IsOpen())
         Fail("Send", EBADF);
-    int total = 0;
-    while (total < nSize) {
-        switch (WaitFor(POLLOUT, nSecs)) {
-        case kTimedOut:
-            Fail("Send timeout", 0);
-        case kWoken:
-            Fail("Send", ECANCELED);
-        case kReady:
-            break;
-        }
-        ssize_t n = ::send(m_hSocket, pch + total, size_t(nSize - total), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-                continue;
-            Fail("Send", errno);
-        }
-        total += int(n);
-    }
-    return nSize < 0 ? 0 : nSize;
+    return Write(pch, nSize, nSecs);
 }
 
 int CBlockingSocket::Receive(char* pch, int nSize, int nSecs) {

@@ -17,10 +17,9 @@
 namespace {
 
 std::shared_ptr<platform::Waitable> StopOfCurrentThread() {
-    // A shared pointer that does not own: the current thread's stop event
-    // outlives this call.
+    // The current thread's stop event outlives this call.
     if (CoreThread* t = CoreThread::Current())
-        return std::shared_ptr<platform::Waitable>(std::shared_ptr<void>(), &t->StopEvent());
+        return UnownedRef(t->StopEvent());
     return nullptr;
 }
 
@@ -44,8 +43,7 @@ void HandleStreamLost(platform::Event& stop) {
     if (SetEvent(app->h_Process_Notify_TerminateEvent)) {
         auto reply = app->h_Process_Reply_TerminateEvent.Get();
         if (reply)
-            WaitForObjects({reply, std::shared_ptr<platform::Waitable>(std::shared_ptr<void>(), &stop)},
-                           10000);
+            WaitForObjects({reply, UnownedRef(stop)}, 10000);
     }
     if (MainWindowInterface* main = app->lp_MainDialog.load()) {
         main->SetToolButtonState(1, 1);
@@ -108,7 +106,7 @@ BOOL SendKernelMessage(DWORD code, const char* text, uintptr_t param) {
 
 DWORD Process_KernelMessageThread(platform::Event& stop) {
     App_Struct* app = g_lpApp;
-    std::shared_ptr<platform::Waitable> stopRef(std::shared_ptr<void>(), &stop);
+    const std::shared_ptr<platform::Waitable> stopRef = UnownedRef(stop);
     for (;;) {
         auto request = app->h_KernelMessageSem.Get();
         if (!request)
@@ -166,7 +164,7 @@ DWORD Process_KernelMessageThread(platform::Event& stop) {
 
 DWORD Process_Terminate_Thread(platform::Event& stop) {
     App_Struct* app = g_lpApp;
-    std::shared_ptr<platform::Waitable> stopRef(std::shared_ptr<void>(), &stop);
+    const std::shared_ptr<platform::Waitable> stopRef = UnownedRef(stop);
     for (;;) {
         auto notify = app->h_Process_Notify_TerminateEvent.Get();
         if (!notify || WaitForObjects({notify, stopRef}, platform::INFINITE_WAIT) != platform::WAIT_OBJECT_0)
@@ -184,7 +182,7 @@ DWORD Process_Terminate_Thread(platform::Event& stop) {
 
 DWORD Process_Init_Thread(platform::Event& stop) {
     App_Struct* app = g_lpApp;
-    std::shared_ptr<platform::Waitable> stopRef(std::shared_ptr<void>(), &stop);
+    const std::shared_ptr<platform::Waitable> stopRef = UnownedRef(stop);
     for (;;) {
         auto notify = app->h_Process_Notify_InitEvent.Get();
         if (!notify || WaitForObjects({notify, stopRef}, platform::INFINITE_WAIT) != platform::WAIT_OBJECT_0)

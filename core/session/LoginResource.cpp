@@ -10,10 +10,6 @@
 
 namespace {
 
-std::shared_ptr<platform::Waitable> Ref(platform::Event& e) {
-    return std::shared_ptr<platform::Waitable>(std::shared_ptr<void>(), &e);
-}
-
 BOOL StartVideoThread(ThreadHandle& handle, DWORD& id, const char* name, LoginThreadBody body) {
     if (!body)
         return TRUE; // not part of this build
@@ -95,7 +91,7 @@ DWORD Connection_Thread(platform::Event& stop) {
     auto stopTimer = app->h_StopConnectionTimerEvent.Get();
     if (!start || !stopTimer)
         return 0;
-    if (WaitForObjects({start, Ref(stop)}, platform::INFINITE_WAIT) != platform::WAIT_OBJECT_0)
+    if (WaitForObjects({start, UnownedRef(stop)}, platform::INFINITE_WAIT) != platform::WAIT_OBJECT_0)
         return 0;
     if (platform::SleepOrStop(&stop, 1000))
         return 0;
@@ -103,7 +99,7 @@ DWORD Connection_Thread(platform::Event& stop) {
         return 0;
     app->dw_ConnectedSeconds = 1;
     for (;;) {
-        uint32_t r = WaitForObjects({stopTimer, Ref(stop)}, 1000);
+        uint32_t r = WaitForObjects({stopTimer, UnownedRef(stop)}, 1000);
         if (r != platform::WAIT_TIMEOUT)
             return 0; // stopped
         DWORD seconds = app->dw_ConnectedSeconds.fetch_add(1) + 1;
@@ -112,7 +108,7 @@ DWORD Connection_Thread(platform::Event& stop) {
     }
     if (SetEvent(app->h_NotifyGetJPEGImageThreadResetEvent)) {
         if (auto feedback = app->h_FeedBackForNotifyResetEvent.Get())
-            WaitForObjects({feedback, Ref(stop)}, 5000);
+            WaitForObjects({feedback, UnownedRef(stop)}, 5000);
     }
     if (MainWindowInterface* main = app->lp_MainDialog.load()) {
         main->ClearHeaderText();

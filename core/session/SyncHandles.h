@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "core/session/CoreThread.h"
@@ -30,6 +31,11 @@ uint32_t WaitForHandle(const SemaphoreHandle& handle, uint32_t ms);
 // Waits for the first of several objects (lowest index wins); WAIT_FAILED
 // when any of them is closed or null.
 uint32_t WaitForObjects(std::initializer_list<std::shared_ptr<platform::Waitable>> objects, uint32_t ms);
+// An object the caller keeps alive (a thread's stop event) as a WaitForObjects
+// argument; the pointer owns nothing.
+inline std::shared_ptr<platform::Waitable> UnownedRef(platform::Waitable& object) {
+    return std::shared_ptr<platform::Waitable>(std::shared_ptr<void>(), &object);
+}
 
 // Starts a core thread into the handle; FALSE when it cannot be started.
 BOOL StartThread(ThreadHandle& handle, DWORD& threadId, const std::string& name, CoreThread::Proc proc);

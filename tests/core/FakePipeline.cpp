@@ -5,30 +5,26 @@
 namespace coretest {
 namespace {
 
-std::shared_ptr<platform::Waitable> Ref(platform::Event& e) {
-    return std::shared_ptr<platform::Waitable>(std::shared_ptr<void>(), &e);
-}
-
 DWORD FakeReceiver(platform::Event& stop) {
     PipelineCounters().receivers.fetch_add(1);
     auto end = g_lpApp->h_EndofGetJpegImageEvent.Get();
     auto reset = g_lpApp->h_NotifyGetJPEGImageThreadResetEvent.Get();
     if (!end || !reset)
         return 0;
-    if (WaitForObjects({reset, end, Ref(stop)}, platform::INFINITE_WAIT) == platform::WAIT_OBJECT_0)
+    if (WaitForObjects({reset, end, UnownedRef(stop)}, platform::INFINITE_WAIT) == platform::WAIT_OBJECT_0)
         SetEvent(g_lpApp->h_FeedBackForNotifyResetEvent);
     return 0;
 }
 
 DWORD FakeCompose(platform::Event& stop) {
     if (auto end = g_lpApp->h_EndofGetJpegImageEvent.Get())
-        WaitForObjects({end, Ref(stop)}, platform::INFINITE_WAIT);
+        WaitForObjects({end, UnownedRef(stop)}, platform::INFINITE_WAIT);
     return 0;
 }
 
 DWORD FakeShow(platform::Event& stop) {
     if (auto end = g_lpApp->h_EndofShowImageEvent.Get())
-        WaitForObjects({end, Ref(stop)}, platform::INFINITE_WAIT);
+        WaitForObjects({end, UnownedRef(stop)}, platform::INFINITE_WAIT);
     return 0;
 }
 

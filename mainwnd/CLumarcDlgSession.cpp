@@ -15,6 +15,7 @@
 #include "core/session/Helpers.h"
 #include "core/session/LoginThreads.h"
 #include "core/session/SessionGlobals.h"
+#include "core/session/SessionRequest.h"
 #include "core/stream/PipelineHooks.h"
 #include "mainwnd/CLumarcDlg.h"
 #include "mainwnd/MainWindowAdapter.h"
@@ -55,9 +56,7 @@ CControlDeviceList& CLumarcDlg::ControlDevices() {
 }
 
 bool CLumarcDlg::SendSetChannelRequest(BYTE channel) {
-    CCGIRequest request(CGI_SETCHANNEL);
-    if (std::string session = GetSessionID(); !session.empty())
-        request.AddParameter("Cookie", session);
+    CCGIRequest request = SessionRequest(CGI_SETCHANNEL);
     request.AddParameter("CH", int(channel));
     BYTE reply[1024] = {};
     DWORD length = sizeof(reply);

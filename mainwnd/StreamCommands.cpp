@@ -5,6 +5,7 @@
 #include "core/net/CCGIRequest.h"
 #include "core/net/QuiloSendCommand.h"
 #include "core/session/SessionGlobals.h"
+#include "core/session/SessionRequest.h"
 
 namespace {
 
@@ -15,10 +16,7 @@ constexpr WORD kTimeoutSeconds = 15;
 constexpr DWORD kColourReplySize = 1024;
 
 CCGIRequest StreamRequest(BYTE command) {
-    CCGIRequest request(command);
-    if (const std::string session = GetSessionID(); !session.empty())
-        request.AddParameter("Cookie", session);
-    return request;
+    return SessionRequest(command);
 }
 
 BOOL SendValue(BYTE command, const char* name, int value) {

@@ -4,6 +4,8 @@
 // the whole file to a temporary file that then replaces the original.
 #pragma once
 
+#include "platform/FileWrite.h" // WriteFileAtomically
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,7 +66,5 @@ uint32_t GetPrivateProfileInt(const std::string& section, const std::string& key
 bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
                                const std::string& file);
 
-// Writes data to path through a temporary file in the same folder and a rename.
-bool WriteFileAtomically(const std::string& path, const std::string& data);
 
 } // namespace platform

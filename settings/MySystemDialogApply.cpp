@@ -12,6 +12,7 @@
 #include "core/net/QuiloSendCommand.h"
 #include "core/session/App_Struct.h"
 #include "core/session/SessionGlobals.h"
+#include "core/session/SessionRequest.h"
 #include "core/session/SystemDialogLink.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -27,9 +28,7 @@ constexpr const char* kAccountFailedText = "Set the system config is failed\n";
 
 // A key=value request of the DVR pages: "Cookie" first when a session is set.
 BOOL SendParameters(BYTE command, const CgiParameters& parameters) {
-    CCGIRequest request(command);
-    if (std::string session = GetSessionID(); !session.empty())
-        request.AddParameter("Cookie", session);
+    CCGIRequest request = SessionRequest(command);
     for (const auto& [name, value] : parameters)
         request.AddParameter(name, value);
     if (!request.IsValid())
@@ -479,9 +478,7 @@ void MySystemDialog::RebuildLinkedDevices() {
 // ---- REBOOT and the sync-time store ----
 
 void MySystemDialog::OnClickReboot() {
-    CCGIRequest request(CGI_REBOOT);
-    if (std::string session = GetSessionID(); !session.empty())
-        request.AddParameter("Cookie", session);
+    CCGIRequest request = SessionRequest(CGI_REBOOT);
     if (!request.IsValid() || !QuiloSendCommand(CGI_REBOOT, request.GetBuffer(), request.GetLength(), nullptr,
                                                 0, nullptr, 0, nullptr, nullptr, 15, 15, 0))
         platform::ShowMessageId(kSendTimeoutText);

@@ -1,5 +1,7 @@
 #include "core/config/CDebugTrace.h"
 
+#include "platform/FileWrite.h"
+
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -55,18 +57,7 @@ BOOL CDebugTrace::Write(const std::string& line) {
     }
     if (m_hFile < 0)
         return FALSE;
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(m_hFile, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return FALSE;
-        p += n;
-        left -= size_t(n);
-    }
-    return TRUE;
+    return platform::WriteWhole(m_hFile, text.data(), text.size()) ? TRUE : FALSE;
 }
 
 BOOL CDebugTrace::Close() {

@@ -96,8 +96,7 @@ BOOL GetSysCfg(BYTE bOption, void* lpRecord, DWORD dwSize) {
     CCGIRequest request(CGI_GETSYSCFG);
     request.AddParameter("Option", g_SysCfgSections[bOption].lpszName);
     request.AddParameter("Size", int(dwSize));
-    if (std::string session = GetSessionID(); !session.empty())
-        request.AddParameter("Cookie", session);
+    request.AddSessionCookie(GetSessionID());
     if (!request.IsValid())
         return FALSE;
     BYTE reply[kSysCfgReplyBufferSize];
@@ -125,8 +124,7 @@ BOOL SetSysCfg(BYTE bOption, const void* lpRecord, DWORD dwLength, BOOL fRefresh
     request.AddParameter("Option", g_SysCfgSections[bOption].lpszName);
     if (bOption == SYSCFG_OPT_DNS)
         request.AddParameter("Refresh", fRefresh ? "True" : "False");
-    if (std::string session = GetSessionID(); !session.empty())
-        request.AddParameter("Cookie", session);
+    request.AddSessionCookie(GetSessionID());
     if (!request.IsValid())
         return FALSE;
     return QuiloSendCommand(CGI_SETSYSCFG, request.GetBuffer(), request.GetLength(),

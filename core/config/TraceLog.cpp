@@ -1,5 +1,6 @@
 #include "core/config/TraceLog.h"
 
+#include "platform/FileWrite.h"
 #include "platform/Trace.h"
 
 #include <cerrno>
@@ -20,23 +21,7 @@ std::string g_strTraceLogPath;
 // Replaces the file through a temporary file and a rename, so that a reader
 // never sees half a log. No sync to disk: the log is not worth the wait.
 void ReplaceFile(const std::string& path, const std::string& data) {
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        p += n;
-        left -= size_t(n);
-    }
-    if (::close(fd) != 0 || left != 0 || std::rename(tmp.c_str(), path.c_str()) != 0)
-        ::unlink(tmp.c_str());
+    platform::WriteFileAtomically(path, data, false);
 }
 
 } // namespace

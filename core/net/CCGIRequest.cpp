@@ -30,6 +30,10 @@ BOOL CCGIRequest::AddParameter(std::string_view name, int value) {
     return AddParameter(name, std::to_string(value));
 }
 
+BOOL CCGIRequest::AddSessionCookie(std::string_view sessionId) {
+    return sessionId.empty() ? TRUE : AddParameter("Cookie", sessionId);
+}
+
 BOOL CCGIRequest::Reset() {
     const char* path = CGICommandPath(m_bCommandID);
     m_strURL = path ? path : "";

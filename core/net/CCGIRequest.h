@@ -16,6 +16,8 @@ class CCGIRequest {
     // appended) and the request is marked refused.
     BOOL AddParameter(std::string_view name, std::string_view value);
     BOOL AddParameter(std::string_view name, int value);
+    // Appends "Cookie" = the session id; nothing while there is no session.
+    BOOL AddSessionCookie(std::string_view sessionId);
     // Back to the bare path of the command; clears the refusal.
     BOOL Reset();
 

@@ -1,5 +1,7 @@
 #include "core/record/RecordFile.h"
 
+#include "platform/FileWrite.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,19 +26,7 @@ bool InjectedFailure() {
 bool WriteAll(int fd, const BYTE* data, size_t size) {
     if (InjectedFailure())
         return false;
-    while (size > 0) {
-        ssize_t k = ::write(fd, data, size);
-        if (k < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (k == 0)
-            return false;
-        data += k;
-        size -= size_t(k);
-    }
-    return true;
+    return platform::WriteWhole(fd, data, size);
 }
 
 bool RecordFile::FailNextWriteForTest(int count) {

@@ -1,6 +1,7 @@
 #include "core/record/SystemConfig.h"
 
 #include "core/record/RecordFile.h"
+#include "platform/FileWrite.h"
 #include "platform/Paths.h"
 
 #include <fcntl.h>
@@ -33,17 +34,7 @@ bool ReadWholeFile(const std::string& path, std::string* out) {
 }
 
 bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
-    const std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
-    ok = (::fsync(fd) == 0) && ok;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) == 0)
-        return true;
-    ::unlink(tmp.c_str());
-    return false;
+    return platform::WriteFileAtomically(path, bytes);
 }
 
 SystemConfig g_SystemConfig;

@@ -6,8 +6,7 @@
 
 bool BuildDeviceInfoRequest(CCGIRequest& request, bool forLoginThread) {
     App_Struct* app = g_lpApp;
-    if (std::string session = GetSessionID(); !session.empty())
-        request.AddParameter("Cookie", session);
+    request.AddSessionCookie(GetSessionID());
     request.AddParameter("RES", app->CSettingINI.m_iImageResolution);
     request.AddParameter("QUA", app->CSettingINI.m_iAlarmTriggerQuality);
     if (!forLoginThread)

@@ -7,6 +7,7 @@
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
 #include "core/session/SessionGlobals.h"
+#include "core/session/SessionRequest.h"
 #include "login/LoginDialog.h"
 #include "login/LoginTools.h"
 #include "login/upgrade/FirmwarePickers.h"
@@ -164,10 +165,7 @@ bool CUpgradeFWDlg::OnInitDialog() {
     } else if (m_kind == DeviceKind::PartFiles && g_lpApp) {
         m_lpPartTable = MakePartTable(m_productId);
         ClearPartTable(m_lpPartTable);
-        CCGIRequest request(CGI_GETVERSION);
-        const std::string sessionId = GetSessionID();
-        if (!sessionId.empty())
-            request.AddParameter("Cookie", sessionId);
+        CCGIRequest request = SessionRequest(CGI_GETVERSION);
         char reply[kVersionReplySize] = {};
         DWORD length = kVersionReplySize - 1;
         const WORD timeout = WORD(GetUpgradeTimings().requestTimeoutS);

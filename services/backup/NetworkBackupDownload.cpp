@@ -3,8 +3,10 @@
 #include "core/player/CFileMutex.h"
 #include "core/player/PlayerProtocol.h"
 #include "core/session/App_Struct.h"
+#include "platform/FileWrite.h"
 #include "platform/Trace.h"
 #include "platform/WorkerThread.h"
+#include "services/ProgressSender.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -20,19 +22,6 @@ constexpr uint32_t kDefaultNoticeStep = PLAYER_DEFAULT_NOTICE_STEP_KB * 1024;
 bool IsDottedAddress(const std::string& text) {
     in_addr a{};
     return ::inet_pton(AF_INET, text.c_str(), &a) == 1;
-}
-
-bool WriteWhole(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -116,7 +105,7 @@ bool NetworkBackupDownload::AppendBlock(const uint8_t* data, uint32_t size, bool
     const int fd = ::open(m_job.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     bool ok = fd >= 0;
     if (ok) {
-        ok = WriteWhole(fd, data, size);
+        ok = platform::WriteWhole(fd, data, size);
         ok = ::close(fd) == 0 && ok;
     }
     if (lock && lock->IsLocked())
@@ -167,15 +156,15 @@ void NetworkBackupDownload::Run() {
 
     uint64_t received = 0;
     uint64_t notified = 0;
-    Progress(1);
-    Progress(2, 100);
+    Progress(PROGRESS_SHOW);
+    Progress(PROGRESS_TOTAL, 100);
     auto endWith = [&](int status, uint32_t playerAbort) {
         m_socket.Cleanup();
         if (status)
             Status(status);
         if (playerAbort)
             ReportPlayerError(playerAbort);
-        Progress(4);
+        Progress(PROGRESS_HIDE);
     };
     auto cancelled = [&] {
         TellPlayerEnd(1);
@@ -207,7 +196,7 @@ void NetworkBackupDownload::Run() {
             m_socket.Cleanup();
             Status(NBK_STATUS_BUSY);
             TellPlayerEnd(1);
-            Progress(4);
+            Progress(PROGRESS_HIDE);
             return;
         }
         if (kind == NetBackupBlock::End)
@@ -237,7 +226,7 @@ void NetworkBackupDownload::Run() {
         }
         const uint8_t percent = BackupPercent(received, uint32_t(m_job.query.sizeMB));
         Status(NBK_STATUS_PROGRESS, percent);
-        Progress(3, percent);
+        Progress(PROGRESS_POSITION, percent);
     }
 
     // The end block.
@@ -249,7 +238,7 @@ void NetworkBackupDownload::Run() {
         Status(NBK_STATUS_NO_DATA);
         TellPlayerEnd(1);
         m_finished = true;
-        Progress(4);
+        Progress(PROGRESS_HIDE);
         return;
     }
     // Whether the player follows is read once: a player that answers from now
@@ -262,7 +251,7 @@ void NetworkBackupDownload::Run() {
     }
     m_playerHasWholeFile = follows;
     m_finished = true;
-    Progress(4);
+    Progress(PROGRESS_HIDE);
     if (m_job.copyToCD && m_hooks.burn) {
         Status(NBK_STATUS_WRITING_DISC);
         m_hooks.burn();

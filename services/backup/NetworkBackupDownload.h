@@ -50,7 +50,7 @@ class NetworkBackupDownload {
         std::function<void(int status, int value)> status;
         // A message for the playback program (sent only while one is known).
         std::function<void(uint32_t message, uint32_t wParam, uint64_t lParam)> player;
-        // Progress mailbox commands (1 show, 2 total, 3 position, 4 hide).
+        // Progress commands (ProgressCommand).
         std::function<void(int command, int value)> progress;
         // Burns the finished file (the disc writer).
         std::function<void()> burn;

@@ -352,8 +352,7 @@ std::vector<ChunkRequest> ChunkRequests(const UploadPart& part, bool reboot, std
             if (reboot)
                 r.AddParameter("Reboot", 1);
         }
-        if (!sessionId.empty())
-            r.AddParameter("Cookie", sessionId);
+        r.AddSessionCookie(sessionId);
         out.push_back({r.IsValid() ? r.URL() : std::string(), offset, length});
     };
     if (size <= FW_CHUNK_SIZE) {
@@ -373,9 +372,7 @@ void SendUpgradeCancel(bool streamed) {
     CCGIRequest request(streamed ? CGI_CANCELUPFW : CGI_UPGRADEFW);
     if (!streamed)
         request.AddParameter("Upgrade", "Cancel");
-    const std::string sessionId = GetSessionID();
-    if (!sessionId.empty())
-        request.AddParameter("Cookie", sessionId);
+    request.AddSessionCookie(GetSessionID());
     if (!request.IsValid())
         return;
     const WORD timeout = WORD(GetUpgradeTimings().requestTimeoutS);

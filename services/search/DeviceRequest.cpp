@@ -4,13 +4,6 @@
 
 #include "core/session/SessionGlobals.h"
 
-CCGIRequest MakeSessionRequest(BYTE bCommandID) {
-    CCGIRequest request(bCommandID);
-    if (const std::string session = GetSessionID(); !session.empty())
-        request.AddParameter("Cookie", session);
-    return request;
-}
-
 BOOL SendSessionRequest(const CCGIRequest& request, BYTE* lpReply, DWORD* lpdwReplyLength,
                         CommandStatus_Struct* lpStatus) {
     if (!request.IsValid())

@@ -5,12 +5,12 @@
 
 #include "core/net/CCGIRequest.h"
 #include "core/net/QuiloSendCommand.h"
+#include "core/session/SessionRequest.h"
 #include "platform/WinTypes.h"
 
 constexpr WORD kSearchCommandTimeout = 15; // seconds, sending and receiving
 
-// A request of the command with "Cookie" = the session id when one is set.
-CCGIRequest MakeSessionRequest(BYTE bCommandID);
+// Requests open with SessionRequest (the command, "Cookie" first).
 
 // Sends the request; with a reply buffer, *lpdwReplyLength is its capacity on
 // entry and the body length on return. TRUE on a status-200 reply.

@@ -52,7 +52,7 @@ std::optional<int> DiskNumberFromName(std::string_view name) {
 std::optional<DvrDiskMap> FetchDvrDiskMap() {
     BYTE reply[kDiskReplyBuffer] = {};
     DWORD length = sizeof reply;
-    if (!SendSessionRequest(MakeSessionRequest(CGI_GETDVRHDD), reply, &length))
+    if (!SendSessionRequest(SessionRequest(CGI_GETDVRHDD), reply, &length))
         return std::nullopt;
     return ParseDvrDiskReply(reply, std::min<size_t>(length, sizeof reply));
 }

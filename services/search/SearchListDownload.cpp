@@ -15,15 +15,15 @@ int DownloadSearchList(const SearchListDownload_Struct& d, std::vector<SEARCH_LI
     auto stopped = [&d] { return d.lpStopEvent && d.lpStopEvent->IsSet(); };
     const size_t maximum = std::min<size_t>(d.uMaxListNumber, kMaxSearchListNumber);
     list.clear();
-    progress(1, 0);
-    progress(2, int(maximum));
+    progress(PROGRESS_SHOW, 0);
+    progress(PROGRESS_TOTAL, int(maximum));
     bool first = true;
     while (list.size() < maximum) {
         if (stopped()) {
-            progress(4, 0);
+            progress(PROGRESS_HIDE, 0);
             return SEARCHLIST_STOPPED;
         }
-        CCGIRequest request = MakeSessionRequest(CGI_GETSEARCHLIST);
+        CCGIRequest request = SessionRequest(CGI_GETSEARCHLIST);
         request.AddParameter("STATE", first ? "LAST" : "PREV");
         request.AddParameter("HDD", d.iDiskNumber);
         if (d.iTypeCode >= 0)
@@ -32,7 +32,7 @@ int DownloadSearchList(const SearchListDownload_Struct& d, std::vector<SEARCH_LI
         BYTE reply[kSearchListReplyBuffer];
         DWORD length = sizeof reply;
         if (!SendSessionRequest(request, reply, &length)) {
-            progress(4, 0);
+            progress(PROGRESS_HIDE, 0);
             return stopped() ? SEARCHLIST_STOPPED : SEARCHLIST_FAILED;
         }
         const SearchListPage page = ParseSearchListReply(reply, std::min<size_t>(length, sizeof reply));
@@ -48,12 +48,12 @@ int DownloadSearchList(const SearchListDownload_Struct& d, std::vector<SEARCH_LI
             list.push_back(r);
         }
         if (page.wBuffeSize != 0)
-            progress(3, int(list.size()));
+            progress(PROGRESS_POSITION, int(list.size()));
         if (page.records.size() < kSearchListShortPage) {
             platform::SleepOrStop(d.lpStopEvent, kSearchListLastPagePauseMs);
             break;
         }
     }
-    progress(4, 0);
+    progress(PROGRESS_HIDE, 0);
     return SEARCHLIST_DONE;
 }

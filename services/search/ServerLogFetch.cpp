@@ -24,7 +24,7 @@ int ReadServerLog(ServerLogFetch& f) {
 
     BYTE countReply[kCountReplyBuffer] = {};
     DWORD length = sizeof countReply;
-    CCGIRequest request = MakeSessionRequest(CGI_GETLOG);
+    CCGIRequest request = SessionRequest(CGI_GETLOG);
     request.AddParameter("STATE", "COUNT");
     if (!SendSessionRequest(request, countReply, &length))
         return stopped() ? SERVERLOG_STOPPED : SERVERLOG_FAILED;
@@ -32,8 +32,8 @@ int ReadServerLog(ServerLogFetch& f) {
     if (count <= 0)
         return SERVERLOG_EMPTY;
     const int aim = int(std::min<long>(count, long(f.uMaxLogList)));
-    progress(1, 0);
-    progress(2, aim);
+    progress(PROGRESS_SHOW, 0);
+    progress(PROGRESS_TOTAL, aim);
 
     // A page lands here first, so that one longer than the room left is cut
     // to whole entries that fit instead of failing the exchange.
@@ -42,19 +42,19 @@ int ReadServerLog(ServerLogFetch& f) {
     bool firstPage = true;
     for (;;) {
         if (stopped()) {
-            progress(4, 0);
+            progress(PROGRESS_HIDE, 0);
             return SERVERLOG_STOPPED;
         }
-        request = MakeSessionRequest(CGI_GETLOG);
+        request = SessionRequest(CGI_GETLOG);
         request.AddParameter("STATE", firstPage ? "LAST" : "PRE");
         firstPage = false;
         length = DWORD(page.size());
         if (!SendSessionRequest(request, page.data(), &length)) {
-            progress(4, 0);
+            progress(PROGRESS_HIDE, 0);
             return stopped() ? SERVERLOG_STOPPED : SERVERLOG_FAILED;
         }
         if (stopped()) {
-            progress(4, 0);
+            progress(PROGRESS_HIDE, 0);
             return SERVERLOG_STOPPED;
         }
         const int whole = int(std::min<size_t>(length, page.size()) / kServerLogRecordSize);
@@ -68,13 +68,13 @@ int ReadServerLog(ServerLogFetch& f) {
             f.lpLogCount->store(fetched);
         if (n < kServerLogPageEntries)
             break;
-        progress(3, fetched);
+        progress(PROGRESS_POSITION, fetched);
         if (fetched >= kServerLogMaxEntries || fetched >= aim)
             break;
     }
     if (f.lpLogCount)
         f.lpLogCount->store(std::min(fetched, aim));
-    progress(4, 0);
+    progress(PROGRESS_HIDE, 0);
     return SERVERLOG_DONE;
 }
 

@@ -7,6 +7,7 @@
 #include "core/player/PlayerProtocol.h"
 #include "core/session/App_Struct.h"
 #include "core/session/SessionGlobals.h"
+#include "core/session/SessionRequest.h"
 #include "core/session/SystemModel.h"
 #include "platform/StringTable.h"
 #include "platform/WorkerThread.h"
@@ -221,10 +222,7 @@ void CNetworkBackupDialog::OnCancel() {
         m_download->Cancel();
     if (!finished && IsModelK87RFamily() && g_lpApp &&
         CompareVersion("1043", g_lpApp->str_FWVersion.Get()) != 2) {
-        CCGIRequest request(kCancelNetworkBackupCommand);
-        const std::string session = GetSessionID();
-        if (!session.empty())
-            request.AddParameter("Cookie", session);
+        CCGIRequest request = SessionRequest(kCancelNetworkBackupCommand);
         CommandStatus_Struct status;
         QuiloSendCommand(kCancelNetworkBackupCommand, request.GetBuffer(), request.GetLength(), nullptr, 0,
                          &status, sizeof status, nullptr, nullptr, 15, 15, 0);

@@ -7,6 +7,7 @@
 // page becomes active.
 #pragma once
 
+#include "core/session/WindowMessages.h" // WM_POSTNBKPLAY, to the page itself after PLAY
 #include "platform/WindowMessage.h"
 #include "services/search/DvrDiskMap.h"
 #include "settings/SettingsPage.h"
@@ -19,9 +20,6 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
-
-// To the page itself after PLAY in the download dialog.
-constexpr int WM_POSTNBKPLAY = platform::WM_USER + 0x14;
 
 class DownloadFilePage : public CSettingsPage {
     Q_OBJECT

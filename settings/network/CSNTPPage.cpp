@@ -12,6 +12,7 @@
 #include "core/net/QuiloSendCommand.h"
 #include "core/session/App_Struct.h"
 #include "core/session/SessionGlobals.h"
+#include "core/session/SessionRequest.h"
 #include "platform/MessageBox.h"
 #include "services/config/TimeZoneTable.h"
 #include "settings/MySystemDialog.h"
@@ -129,10 +130,7 @@ void CSNTPPage::GetValues(SNTPPageValues& values) {
 }
 
 std::string CSNTPPage::BuildSyncTimeRequest() {
-    CCGIRequest request(CGI_SYNCTIME);
-    const std::string session = GetSessionID();
-    if (!session.empty())
-        request.AddParameter("Cookie", session);
+    CCGIRequest request = SessionRequest(CGI_SYNCTIME);
     UpdateData(TRUE);
     request.AddParameter("Mode", m_bTimeMode);
     if (m_bTimeMode == 0) {

@@ -6,6 +6,7 @@
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
 #include "core/session/SessionGlobals.h"
+#include "core/session/SessionRequest.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 
@@ -18,9 +19,7 @@ bool HasDvrKeyValuePages() {
 }
 
 BOOL ReadDvrKeyValueReply(BYTE command, std::string* reply) {
-    CCGIRequest request(command);
-    if (std::string session = GetSessionID(); !session.empty())
-        request.AddParameter("Cookie", session);
+    CCGIRequest request = SessionRequest(command);
     if (!request.IsValid())
         return FALSE;
     constexpr DWORD kReplyCapacity = 1024;

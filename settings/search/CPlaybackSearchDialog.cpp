@@ -207,7 +207,7 @@ void CPlaybackSearchDialog::OnOK() {
 }
 
 BOOL CPlaybackSearchDialog::SendSearchPlayBack(const PlaybackSearchRequest_Struct& request) {
-    CCGIRequest cgi = MakeSessionRequest(CGI_SEARCHPLAYBACK);
+    CCGIRequest cgi = SessionRequest(CGI_SEARCHPLAYBACK);
     for (const auto& [name, value] : PlaybackSearchParameters(request))
         cgi.AddParameter(name, value);
     BYTE reply[1024];

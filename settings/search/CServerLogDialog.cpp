@@ -23,6 +23,6 @@ CServerLogDialog::CServerLogDialog(QWidget* parent)
 void CServerLogDialog::OnClearServerLog() {
     if (platform::ShowMessageId(4117, platform::MB_YESNO | platform::MB_ICONERROR) != platform::IDYES)
         return;
-    if (SendSessionRequest(MakeSessionRequest(CGI_CLEARLOG)))
+    if (SendSessionRequest(SessionRequest(CGI_CLEARLOG)))
         done(0);
 }

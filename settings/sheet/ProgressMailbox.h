@@ -13,18 +13,11 @@
 #include <cstdint>
 
 #include "platform/WinTypes.h"
+#include "services/ProgressSender.h"
 
 namespace platform {
 class Semaphore;
 }
-
-enum ProgressCommand : int32_t {
-    PROGRESS_NONE = 0,     // written only when the window goes
-    PROGRESS_SHOW = 1,     // empty bar, 0 %
-    PROGRESS_TOTAL = 2,    // value: what counts as 100 %
-    PROGRESS_POSITION = 3, // value: how far
-    PROGRESS_HIDE = 4,
-};
 
 struct PROGRESS_MAILBOX {
     platform::Semaphore* lpCommandSemaphore = nullptr; // initial 0, maximum 1

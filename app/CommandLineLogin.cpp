@@ -1,5 +1,4 @@
-#include <array>
-#include <cstring>
+#include <span>
 
 #include "app/CLumarcApp.h"
 #include "core/net/CBlockingSocket.h"
@@ -11,28 +10,11 @@
 #include "core/session/LoginReply.h"
 #include "core/session/SessionGlobals.h"
 #include "platform/MessageBox.h"
+#include "services/discovery/SearchPacket.h"
 
 namespace {
 
-constexpr size_t kSearchPacketSize = 76;
 constexpr const char* kFallbackAddress = "192.168.1.10";
-
-// A discovery search request: keyword, command 1, this computer's address
-// and web port 3333, every other byte zero.
-std::array<BYTE, kSearchPacketSize> BuildSearchRequest(const std::string& localAddress) {
-    std::array<BYTE, kSearchPacketSize> p{};
-    std::memcpy(p.data(), "ZQ_SEARCH", 9);
-    p[16] = 1;
-    CSocketAddress a(localAddress.c_str(), 0);
-    const DWORD ip = a.GetIPAddress();
-    p[56] = BYTE(ip >> 24);
-    p[57] = BYTE(ip >> 16);
-    p[58] = BYTE(ip >> 8);
-    p[59] = BYTE(ip);
-    p[72] = BYTE(3333 & 0xFF);
-    p[73] = BYTE(3333 >> 8);
-    return p;
-}
 
 void CloseQuietly(CBlockingSocket& s) {
     try {
@@ -46,7 +28,7 @@ void CloseQuietly(CBlockingSocket& s) {
 // when the socket cannot be set up or the send fails.
 BOOL SearchDevice(std::string& server, WORD& port) {
     const std::string local = g_strLocalIPAddress.Get();
-    const auto packet = BuildSearchRequest(local);
+    const auto packet = SerializeSearchPacket(BuildSearchRequest(local));
     CBlockingSocket send;
     try {
         send.Create(SOCK_DGRAM);
@@ -71,13 +53,14 @@ BOOL SearchDevice(std::string& server, WORD& port) {
     try {
         receive.Create(SOCK_DGRAM);
         receive.Bind(CSocketAddress(local.c_str(), 3332));
-        char answer[kSearchPacketSize] = {};
+        BYTE answer[SEARCH_PACKET_SIZE] = {};
         CSocketAddress from;
-        if (receive.ReceiveDatagram(answer, sizeof answer, from, 7) == int(kSearchPacketSize)) {
-            const BYTE* b = reinterpret_cast<const BYTE*>(answer);
-            server = std::to_string(b[56]) + "." + std::to_string(b[57]) + "." + std::to_string(b[58]) + "." +
-                     std::to_string(b[59]);
-            port = WORD(b[72] | b[73] << 8);
+        const int received = receive.ReceiveDatagram(reinterpret_cast<char*>(answer), sizeof answer, from, 7);
+        if (received > 0) {
+            if (const auto parsed = ParseSearchPacket(std::span<const BYTE>(answer, size_t(received)))) {
+                server = AddressText(parsed->bIPAddress);
+                port = parsed->wWebPort;
+            }
         }
     } catch (const CBlockingSocketException&) {
     }

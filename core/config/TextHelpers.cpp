@@ -1,5 +1,6 @@
 #include "core/config/TextHelpers.h"
 
+#include "core/net/DeviceAddress.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
@@ -130,10 +131,7 @@ BOOL GetFolderOfPath(std::string_view path, std::string& result) {
 }
 
 int GetAddressType(std::string_view server) {
-    for (char c : server)
-        if (!IsDigit(c) && c != '.')
-            return ADDRESS_TYPE_HOST_NAME;
-    return ADDRESS_TYPE_DOTTED;
+    return netaddr::IsDotted(server) ? ADDRESS_TYPE_DOTTED : ADDRESS_TYPE_HOST_NAME;
 }
 
 BOOL LoadStringPair(UINT nID, char (&first)[STRING_PAIR_SIZE], char (&second)[STRING_PAIR_SIZE]) {

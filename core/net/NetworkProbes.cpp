@@ -3,6 +3,7 @@
 #include "core/config/CSettingRecord.h"
 #include "core/config/TextHelpers.h"
 #include "core/net/CBlockingSocket.h"
+#include "core/net/DeviceAddress.h"
 #include "core/session/App_Struct.h"
 #include "platform/Trace.h"
 
@@ -17,12 +18,7 @@ BOOL DectectSocketConnection(const CSettingRecord& settings) {
             socket.Cleanup();
             return FALSE;
         }
-        CSocketAddress address;
-        if (GetAddressType(server.strServerName) == ADDRESS_TYPE_DOTTED)
-            address = CSocketAddress(server.strServerName.c_str(), server.wWebPort);
-        else
-            address = CBlockingSocket::GetHostByName(server.strServerName.c_str(), server.wWebPort);
-        socket.Connect(address);
+        socket.Connect(netaddr::Resolve(server.strServerName, server.wWebPort));
         socket.Close();
         return TRUE;
     } catch (const CBlockingSocketException&) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/net/CBlockingSocket.h"
+#include "core/net/DeviceAddress.h"
 #include "core/net/HttpExchange.h"
 #include "core/session/App_Struct.h"
 #include "core/session/CoreThread.h"
@@ -25,19 +26,13 @@ bool IsSafeURL(const char* url) {
     return true;
 }
 
-std::string DottedText(const CSocketAddress& a) {
-    DWORD ip = a.GetIPAddress();
-    return std::to_string(ip >> 24) + "." + std::to_string((ip >> 16) & 0xFF) + "." +
-           std::to_string((ip >> 8) & 0xFF) + "." + std::to_string(ip & 0xFF);
-}
-
 // The address to connect to; for the login command a typed host name is kept
 // and its resolved address becomes the server address.
 bool ChooseAddress(BYTE commandId, CSocketAddress& address) {
     ServerTarget target = GetServerTarget();
     if (target.serverName.empty())
         return false;
-    if (GetAddressType(target.serverName) == 2) {
+    if (netaddr::IsDotted(target.serverName)) {
         address = CSocketAddress(target.serverName.c_str(), target.webPort);
         return true;
     }
@@ -46,7 +41,7 @@ bool ChooseAddress(BYTE commandId, CSocketAddress& address) {
         if (!SetServerHostName(target.serverName))
             return false;
         std::lock_guard<std::mutex> lock(g_lpApp->CSettingINI.ServerLock());
-        g_lpApp->CSettingINI.m_strServerName = DottedText(address);
+        g_lpApp->CSettingINI.m_strServerName = netaddr::Format(address.GetIPAddress());
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "core/config/TraceLog.h"
 #include "core/net/CCGIRequest.h"
 #include "core/net/CGICommandTable.h"
+#include "core/net/DeviceAddress.h"
 #include "core/net/QuiloSendCommand.h"
 #include "core/net/ReplyKeys.h"
 #include "core/session/App_Struct.h"
@@ -82,7 +83,7 @@ DWORD ReLogin_Thread(platform::Event& stop) {
                                       kUnsafeCredentialsMessage, 0);
         } else {
             ServerTarget target = GetServerTarget();
-            const bool hostName = GetAddressType(target.serverName) != 2;
+            const bool hostName = !netaddr::IsDotted(target.serverName);
             CommandStatus_Struct status;
             DWORD length = sizeof reply;
             if (!QuiloSendCommand(CGI_LOGIN, login.GetBuffer(), login.GetLength(), nullptr, 0, &status,

@@ -1,5 +1,6 @@
 #include "services/backup/NetworkBackupDownload.h"
 
+#include "core/net/DeviceAddress.h"
 #include "core/player/CFileMutex.h"
 #include "core/player/PlayerProtocol.h"
 #include "core/session/App_Struct.h"
@@ -18,11 +19,6 @@ namespace {
 constexpr int kSendTimeoutSeconds = 10;
 constexpr int kReceiveTimeoutSeconds = 10;
 constexpr uint32_t kDefaultNoticeStep = PLAYER_DEFAULT_NOTICE_STEP_KB * 1024;
-
-bool IsDottedAddress(const std::string& text) {
-    in_addr a{};
-    return ::inet_pton(AF_INET, text.c_str(), &a) == 1;
-}
 
 } // namespace
 
@@ -124,11 +120,7 @@ void NetworkBackupDownload::Run() {
     try {
         m_socket.Create(SOCK_STREAM);
         if (!m_cancel.IsSet()) {
-            const CSocketAddress address =
-                IsDottedAddress(m_job.serverName)
-                    ? CSocketAddress(m_job.serverName.c_str(), m_job.webPort)
-                    : CBlockingSocket::GetHostByName(m_job.serverName.c_str(), m_job.webPort);
-            m_socket.Connect(address);
+            m_socket.Connect(netaddr::Resolve(m_job.serverName, m_job.webPort));
             const std::string request = BuildNetworkBackupRequest(m_job.query, m_job.localAddress);
             sent = !request.empty() && m_socket.Write(request.data(), int(request.size()),
                                                       kSendTimeoutSeconds) == int(request.size());

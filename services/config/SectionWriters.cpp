@@ -5,6 +5,7 @@
 
 #include "core/config/SysCfgFieldText.h"
 #include "core/config/SysCfgSections.h"
+#include "core/net/DeviceAddress.h"
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
 #include "services/config/TimeZoneTable.h"
@@ -16,11 +17,6 @@ void PutAddress(BYTE (&field)[4], DWORD address) {
     field[1] = BYTE(address >> 16);
     field[2] = BYTE(address >> 8);
     field[3] = BYTE(address);
-}
-
-std::string DottedAddress(const BYTE (&field)[4]) {
-    return std::to_string(field[0]) + "." + std::to_string(field[1]) + "." + std::to_string(field[2]) + "." +
-           std::to_string(field[3]);
 }
 
 void Add(SectionList& list, BYTE option) {
@@ -417,7 +413,7 @@ IPSectionWrite WriteIPSection(const NetworkPageValues& v, const LoadedValues_Str
     SYSCFG_IP& ip = r.ip;
     if (address) {
         PutAddress(ip.bIPAddress, v.dwIPAddress);
-        w.newServerName = DottedAddress(ip.bIPAddress);
+        w.newServerName = netaddr::Format(ip.bIPAddress);
     }
     if (v.dwGateway != loaded.dwGateway)
         PutAddress(ip.bGateway, v.dwGateway);
@@ -438,7 +434,7 @@ IPSectionWrite WriteIPSection(const NetworkPageValues& v, const LoadedValues_Str
         const std::string domain = FieldText(r.smtp.szDDNSDomain);
         w.newServerName.reset();
         if (v.bIPType == 0)
-            w.newServerName = DottedAddress(ip.bIPAddress);
+            w.newServerName = netaddr::Format(ip.bIPAddress);
         else if (v.bIPType == 1 || !domain.empty())
             w.newServerName = domain;
         // The domain is where the client reconnects: only a host name is taken.

@@ -2,6 +2,7 @@
 
 #include "core/config/TextHelpers.h"
 #include "core/net/CSocketAddress.h"
+#include "core/net/DeviceAddress.h"
 
 #include <cstdio>
 #include <cstring>
@@ -95,28 +96,6 @@ SEARCH_PACKET BuildNetworkRequest(BYTE command, const NetworkRequestFields& f) {
     return p;
 }
 
-bool IsDottedAddress(const std::string& text) {
-    int parts = 0;
-    size_t i = 0;
-    while (true) {
-        size_t digits = 0;
-        int value = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 4) {
-            value = value * 10 + (text[i] - '0');
-            ++i;
-            ++digits;
-        }
-        if (digits == 0 || digits > 3 || value > 255)
-            return false;
-        ++parts;
-        if (i == text.size())
-            return parts == 4;
-        if (text[i] != '.' || parts == 4)
-            return false;
-        ++i;
-    }
-}
-
 std::string MacText(const std::array<BYTE, 6>& m) {
     char text[20];
     std::snprintf(text, sizeof text, "%.2x:%.2x:%.2x:%.2x:%.2x:%.2x", m[0], m[1], m[2], m[3], m[4], m[5]);
@@ -124,9 +103,7 @@ std::string MacText(const std::array<BYTE, 6>& m) {
 }
 
 std::string AddressText(const std::array<BYTE, 4>& a) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
-    return text;
+    return netaddr::Format(a.data());
 }
 
 const char* DeviceKindText(BYTE kind) {

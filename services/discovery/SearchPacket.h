@@ -53,8 +53,6 @@ struct NetworkRequestFields {
 // "ZQ_SET_IP"/2 or "ZQ_RESET"/3 with the fields converted to bytes.
 SEARCH_PACKET BuildNetworkRequest(BYTE command, const NetworkRequestFields& fields);
 
-// Four dotted decimal numbers 0..255 and nothing else.
-bool IsDottedAddress(const std::string& text);
 // "%.2x:%.2x:…" of six bytes and "%d.%d.%d.%d" of four.
 std::string MacText(const std::array<BYTE, 6>& mac);
 std::string AddressText(const std::array<BYTE, 4>& address);

@@ -4,6 +4,7 @@
 #include "core/net/CBlockingSocket.h"
 #include "core/net/CCGIRequest.h"
 #include "core/net/CGICommandTable.h"
+#include "core/net/DeviceAddress.h"
 #include "core/net/HttpExchange.h"
 #include "core/net/QuiloSendCommand.h"
 #include "core/session/CoreThread.h"
@@ -28,9 +29,7 @@ CSocketAddress DeviceAddress() {
     const ServerTarget target = GetServerTarget();
     if (target.serverName.empty())
         throw CBlockingSocketException("Connect");
-    if (GetAddressType(target.serverName) == ADDRESS_TYPE_DOTTED)
-        return CSocketAddress(target.serverName.c_str(), target.webPort);
-    return CBlockingSocket::GetHostByName(target.serverName.c_str(), target.webPort);
+    return netaddr::Resolve(target.serverName, target.webPort);
 }
 
 // One running upload: the stop test, the progress and the endings.

@@ -2,6 +2,7 @@
 // naming the selected device by its MAC address, sent after the operator has
 // given a device user name and password. They run on the interface thread and
 // wait for the device's answer there.
+#include "core/net/DeviceAddress.h"
 #include "login/tools/discovery/CConfirmAuthorityDialog.h"
 #include "login/tools/discovery/CSearchDeviceDialog.h"
 #include "services/discovery/DiscoverySettings.h"
@@ -143,7 +144,7 @@ void CSearchDeviceDialog::OnApply() {
                                                                 {"Gateway", &m_strGateway},
                                                                 {"DNS Server", &m_strDNSServer}};
     for (const auto& [name, text] : addresses)
-        if (!IsDottedAddress(text->toStdString())) {
+        if (!netaddr::IsStrictDotted(text->toStdString())) {
             platform::ShowMessageText(std::string(name) + ": " + platform::LoadStringText(kBadAddressId));
             return;
         }

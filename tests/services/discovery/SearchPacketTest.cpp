@@ -1,4 +1,5 @@
 // The discovery datagram's bytes and the device kinds.
+#include "core/net/DeviceAddress.h"
 #include "services/discovery/SearchPacket.h"
 
 #include <gtest/gtest.h>
@@ -96,10 +97,10 @@ TEST(SearchPacket, DeviceKindsAndWhoMayBeChanged) {
 
 TEST(SearchPacket, AddressesMustBeFourNumbersUpTo255) {
     for (const char* good : {"0.0.0.0", "192.168.1.10", "255.255.255.255", "10.0.0.001"})
-        EXPECT_TRUE(IsDottedAddress(good)) << good;
+        EXPECT_TRUE(netaddr::IsStrictDotted(good)) << good;
     for (const char* bad : {"", "10.0.1", "192.168.1.10.7", "256.1.1.1", "1..2.3", "1.2.3.", "a.b.c.d",
                             " 1.2.3.4", "1.2.3.4 ", "1.2.3.1000", "-1.2.3.4"})
-        EXPECT_FALSE(IsDottedAddress(bad)) << bad;
+        EXPECT_FALSE(netaddr::IsStrictDotted(bad)) << bad;
     EXPECT_EQ(MacText({0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}), "00:1a:2b:3c:4d:5e");
     EXPECT_EQ(AddressText({10, 0, 0, 255}), "10.0.0.255");
 }

@@ -15,6 +15,7 @@
 #include "login/tools/LoginToolWindows.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
+#include "res/strings/MessageIds.h"
 #include "widgets/CVtxButton.h"
 #include "widgets/SkinImage.h"
 
@@ -388,7 +389,7 @@ void LoginDialog::OnConnectButton() {
     // A name or password that would change the request cannot be right either.
     if (user.empty() || password.empty() || !CCGIRequest::IsSafeParameterText(user) ||
         !CCGIRequest::IsSafeParameterText(password)) {
-        platform::ShowMessageId(4081);
+        platform::ShowMessageId(IDS_LOGIN_NOT_CORRECT);
         return;
     }
     m_fLoginFailed = false;
@@ -539,7 +540,7 @@ void LoginDialog::OnPlayerButton() {
     const std::string record = g_lpApp ? g_lpApp->CSettingINI.m_strRecordPath : std::string();
     const std::string newest = FindNewestRecordFile(record);
     if (!LaunchPlayerProgram(newest, PlayerStartMode::FileAlone))
-        platform::ShowMessageId(4098);
+        platform::ShowMessageId(IDS_PLAYER_PROGRAM_FAILED);
 }
 
 void LoginDialog::OnAddressButton() {
@@ -561,7 +562,7 @@ void LoginDialog::OnCopyProgramButton() {
 void LoginDialog::OnUpgradeFirmwareButton() {
     UpdateData(true);
     if (m_strUser.isEmpty() || m_strPassword.isEmpty()) {
-        platform::ShowMessageId(4081);
+        platform::ShowMessageId(IDS_LOGIN_NOT_CORRECT);
         return;
     }
     CConnectWaitDialog box(nullptr, this);

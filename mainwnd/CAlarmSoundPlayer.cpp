@@ -10,10 +10,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "res/strings/MessageIds.h"
 
 namespace {
 
-constexpr unsigned kLoadFailedTextId = 4096;
 // The playback thread gets this long to end after its stop event; past it the
 // thread is traced and still joined.
 constexpr uint32_t kThreadEndMs = 10;
@@ -44,7 +44,7 @@ intptr_t CAlarmSoundPlayer::OnPostAlarmAudio(App_Struct& app, intptr_t lParam, c
     SetEvent(app.h_StopAlarmWaveEvent);
     if (!app.m_AlarmWave.LoadWaveFile(app.CSettingINI.m_strTriggerWavPath)) {
         if (!g_loadFailedThisAlarm.exchange(true))
-            platform::ShowMessageId(kLoadFailedTextId);
+            platform::ShowMessageId(IDS_ALARM_AUDIO_LOAD_FAILED);
         return -1;
     }
     g_loadFailedThisAlarm = false;

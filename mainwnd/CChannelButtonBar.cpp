@@ -13,12 +13,12 @@
 #include "platform/Trace.h"
 #include "platform/WindowMessage.h"
 #include "platform/WorkerThread.h"
+#include "res/strings/MessageIds.h"
 #include "widgets/CVtxButton.h"
 
 namespace {
 constexpr int kStripY = 32;
 constexpr int kArrowY = 37;
-constexpr unsigned kSendTimeoutMessage = 4064; // "Send command timeout"
 
 bool OnInterfaceThread() {
     auto* app = QCoreApplication::instance();
@@ -280,7 +280,7 @@ int CChannelButtonBar::SendChannelSwitch(BYTE channel) {
 
 int CChannelButtonBar::SendNow(BYTE channel) {
     if (!m_host->SendSetChannelRequest(channel)) {
-        platform::ShowMessageId(kSendTimeoutMessage);
+        platform::ShowMessageId(IDS_SEND_COMMAND_TIMEOUT);
         return 0;
     }
     return 1;

@@ -31,15 +31,14 @@
 #include "mainwnd/remote/Rs485Command.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/MessageBoxUi.h"
+#include "res/strings/MessageIds.h"
 
 namespace {
 
 constexpr unsigned kConnectFirstText = 4085; // "You should connect the video server first"
 constexpr unsigned kRecordFailedText = 4018; // "Create record file is failed..."
-constexpr unsigned kGetConfigErrorText = 4029;
 constexpr unsigned kResolutionFailedText = 4066;
 constexpr unsigned kQualityFailedText = 4011;
-constexpr unsigned kCommandTimeoutText = 4064;
 constexpr unsigned kSettingsNotSavedTextId = 4932; // "Setting.ini could not be written..."
 constexpr DWORD kConnectGroupMask = 1;
 constexpr uint32_t kLoginThreadEndMs = 30;
@@ -227,7 +226,7 @@ void CLumarcDlg::OnSystemConfig() {
         return;
     }
     if (!FetchDeviceConfig()) {
-        platform::ShowMessageId(kGetConfigErrorText);
+        platform::ShowMessageId(IDS_GET_CONFIG_ERROR);
         return;
     }
     const SystemDialogFunctions link = GetSystemDialogFunctions();
@@ -290,7 +289,7 @@ void CLumarcDlg::OnImageAdjust() {
     }
     ColourValues values;
     if (!FetchColourValues(&values)) {
-        platform::ShowMessageId(kCommandTimeoutText);
+        platform::ShowMessageId(IDS_SEND_COMMAND_TIMEOUT);
         return;
     }
     CImageAdjustDialog dialog(this, ColourModelOf(g_lpApp->str_ProductID.Get(),

@@ -28,10 +28,9 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Trace.h"
+#include "res/strings/MessageIds.h"
 
 namespace {
-constexpr unsigned kNoDeviceInfoMessage = 4034; // "It couldn't connect to device"
-constexpr unsigned kUnknownModelMessage = 4093; // "It couldn't find this device command protocol"
 constexpr size_t kDeviceInfoReplySize = 1024;
 constexpr size_t kInfModelOffset = 24;
 constexpr size_t kSystemTitleOffset = 20;
@@ -140,7 +139,7 @@ BOOL CLumarcDlg::RunInitialisation() {
         !QuiloSendCommand(CGI_GETDEVICEINFO, request.GetBuffer(), request.GetLength(), nullptr, 0, nullptr, 0,
                           reply.data(), &length, 15, 15, FALSE) ||
         length == 0) {
-        m_uInitFailMessage = kNoDeviceInfoMessage;
+        m_uInitFailMessage = IDS_DEVICE_NOT_CONNECTED;
         return FALSE;
     }
 
@@ -158,7 +157,7 @@ BOOL CLumarcDlg::RunInitialisation() {
 
     // 7. Only the four families have a main window.
     if (!dvr && !IsModelK32R(model) && !IsModelK77SFamily(model) && !IsModelK40T(model)) {
-        m_uInitFailMessage = kUnknownModelMessage;
+        m_uInitFailMessage = IDS_NO_COMMAND_PROTOCOL;
         return FALSE;
     }
 

@@ -1,5 +1,6 @@
 // APPLY and REBOOT of the settings window: the writers in their order, the
 // local options, the linked devices.
+#include "res/strings/MessageIds.h"
 #include "settings/MySystemDialog.h"
 
 #include <QThread>
@@ -23,7 +24,6 @@ namespace {
 
 constexpr UINT kChangeFailedText = 4012;
 constexpr UINT kPPPoEWithoutDDNSText = 4101;
-constexpr UINT kSendTimeoutText = 4064;
 constexpr const char* kAccountFailedText = "Set the system config is failed\n";
 
 // A key=value request of the DVR pages: "Cookie" first when a session is set.
@@ -481,7 +481,7 @@ void MySystemDialog::OnClickReboot() {
     CCGIRequest request = SessionRequest(CGI_REBOOT);
     if (!request.IsValid() || !QuiloSendCommand(CGI_REBOOT, request.GetBuffer(), request.GetLength(), nullptr,
                                                 0, nullptr, 0, nullptr, nullptr, 15, 15, 0))
-        platform::ShowMessageId(kSendTimeoutText);
+        platform::ShowMessageId(IDS_SEND_COMMAND_TIMEOUT);
 }
 
 void MySystemDialog::OnSyncTimeDone() {

@@ -13,6 +13,7 @@
 #include "core/session/SystemObject.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "res/strings/MessageIds.h"
 
 namespace {
 
@@ -27,11 +28,11 @@ void StartPlayer(const char* text) {
     // Copy the sender's text before the slot is given back.
     std::string path = text ? std::string(text, strnlen(text, kMaxPlayerPathLength + 1)) : std::string();
     if (path.empty() || path.size() > kMaxPlayerPathLength) {
-        platform::ShowMessageId(4108);
+        platform::ShowMessageId(IDS_PLAYER_FAILED);
         return;
     }
     if (!LaunchPlayerProgram(path, PlayerStartMode::Convert))
-        platform::ShowMessageId(4108);
+        platform::ShowMessageId(IDS_PLAYER_FAILED);
 }
 
 void HandleStreamLost(platform::Event& stop) {
@@ -61,7 +62,7 @@ void HandleLoadAlarmAudio() {
     const LoginThreadTable& hooks = GetLoginThreadTable();
     SetEvent(app->h_StopAlarmWaveEvent);
     if (!hooks.loadAlarmWave || !hooks.loadAlarmWave(app->CSettingINI.m_strTriggerWavPath)) {
-        platform::ShowMessageId(4096);
+        platform::ShowMessageId(IDS_ALARM_AUDIO_LOAD_FAILED);
         return;
     }
     CreateEventHandle(app->h_WaveBufferDoneEvent, false);

@@ -5,6 +5,7 @@
 #include "mainwnd/remote/DeviceCommand.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
+#include "res/strings/MessageIds.h"
 #include "widgets/SkinImage.h"
 
 #include <QKeyEvent>
@@ -14,7 +15,6 @@
 namespace {
 constexpr BYTE kCmdZoom = 30;
 constexpr BYTE kCmdRotate = 31;
-constexpr unsigned kMsgTimeout = 4064; // "Send command timeout"
 
 std::string CmosFile(const char* name) {
     return std::string("BMP/CMOS/") + name + ".bmp";
@@ -22,7 +22,7 @@ std::string CmosFile(const char* name) {
 
 void Send(BYTE command, const QueryParams& params) {
     if (!SendDeviceCommand(command, params, nullptr, 0, 15))
-        platform::ShowMessageId(kMsgTimeout);
+        platform::ShowMessageId(IDS_SEND_COMMAND_TIMEOUT);
 }
 } // namespace
 

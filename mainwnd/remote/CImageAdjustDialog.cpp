@@ -3,6 +3,7 @@
 #include "mainwnd/remote/DeviceCommand.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
+#include "res/strings/MessageIds.h"
 #include "widgets/SkinImage.h"
 
 #include <QGuiApplication>
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr BYTE kCmdSetColor = 21;
-constexpr unsigned kMsgTimeout = 4064; // "Send command timeout"
 constexpr int kWidth = 304;
 constexpr int kHeight = 196;
 
@@ -208,7 +208,7 @@ void CImageAdjustDialog::OnOK() {
     q.emplace_back("BRI", std::to_string(m_iBrightness));
     q.emplace_back("HUE", std::to_string(m_iHue));
     if (!SendDeviceCommand(kCmdSetColor, q, nullptr, 0, 15))
-        platform::ShowMessageId(kMsgTimeout);
+        platform::ShowMessageId(IDS_SEND_COMMAND_TIMEOUT);
 }
 
 void CImageAdjustDialog::OnCancel() {

@@ -11,6 +11,7 @@
 #include "mainwnd/remote/PtzHelpers.h"
 #include "mainwnd/remote/Rs485Command.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "widgets/CVtxButton.h"
 
 #include <mutex>
@@ -22,9 +23,6 @@ constexpr BYTE kCmdPtzReset = 19;
 constexpr WORD kTimeout = 15;
 constexpr DWORD kPtzResetReplyMax = 1024;
 
-constexpr unsigned kMsgNotConnected = 4034; // "It couldn't connect to device"
-constexpr unsigned kMsgSendFailed = 4065;   // "Send command to device is failed !!"
-constexpr unsigned kMsgNoProtocol = 4093;   // "It couldn't find this device command protocol"
 constexpr unsigned kMsgPtzNumber = 4095;    // "PTZ number is not valid."
 
 constexpr int kSlotTurbo = 59;
@@ -179,7 +177,7 @@ BOOL CKeyPanel::PtzReset(std::string* reply) {
     QueryParams q;
     AddCookieParam(q);
     if (!SendDeviceCommand(kCmdPtzReset, q, nullptr, 0, kTimeout, reply, reply ? kPtzResetReplyMax : 0)) {
-        platform::ShowMessageId(kMsgSendFailed);
+        platform::ShowMessageId(IDS_SEND_COMMAND_FAILED);
         return FALSE;
     }
     return TRUE;
@@ -243,7 +241,7 @@ void CKeyPanel::OnPtzControl() {
     if (!SendRS485Body({{"MASTER", "1"}}, body.data(), length, kTimeout)) {
         // The current device, the key and the mouse mode stay as they were.
         g_lpApp->w_HotPointMarkCount = 2;
-        platform::ShowMessageId(kMsgSendFailed);
+        platform::ShowMessageId(IDS_SEND_COMMAND_FAILED);
         return;
     }
     if (backToDisplay) {
@@ -280,7 +278,7 @@ int CKeyPanel::OnPtzHotPoint() {
     const Rs485SessionState s = CurrentRs485SessionState();
     const QueryParams route = BuildRS485Route(RouteContextOf(list, s), 0, true);
     if (!SendRS485Body(route, body.data(), length, kTimeout)) {
-        platform::ShowMessageId(kMsgSendFailed);
+        platform::ShowMessageId(IDS_SEND_COMMAND_FAILED);
         return 0;
     }
     g_lpApp->w_HotPointMarkCount = 4;
@@ -344,17 +342,17 @@ void CKeyPanel::OnRetr() {
     AddCookieParam(q);
     q.emplace_back("SET", m_host.ControlDevices().GetRetrState() ? "0" : "1");
     if (!SendDeviceCommand(kCmdSetRetr, q, nullptr, 0, kTimeout))
-        platform::ShowMessageId(kMsgSendFailed);
+        platform::ShowMessageId(IDS_SEND_COMMAND_FAILED);
 }
 
 void CKeyPanel::OnPower() {
     if (!g_lpApp->f_Connected.load()) {
-        platform::ShowMessageId(kMsgNotConnected);
+        platform::ShowMessageId(IDS_DEVICE_NOT_CONNECTED);
         return;
     }
     const CtrlDevice_Struct* record = GetDeviceTypeRecord(m_host.ControlDevices().GetCurrentType());
     if (!record) {
-        platform::ShowMessageId(kMsgNoProtocol);
+        platform::ShowMessageId(IDS_NO_COMMAND_PROTOCOL);
         return;
     }
     SendRS485Command(record->cmdPower, 1, 0);

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Trace.h"
+#include "res/strings/MessageIds.h"
 
 #include <array>
 #include <charconv>
@@ -17,9 +18,7 @@
 namespace {
 
 constexpr unsigned kMsgServerCommand = 4051; // "Please input server command!"
-constexpr unsigned kMsgUnsupported = 4084;   // "Web Server don't support this command!"
 constexpr unsigned kMsgCannotCreate = 4009;  // "Can't read or create a CtrlFile.ini!!"
-constexpr unsigned kMsgOpenFailed = 4094;    // "Open device control file is failed"
 
 CtrlFileRecords g_records;
 std::array<const CtrlDevice_Struct*, kDeviceTypeCount> g_typeRecords{};
@@ -48,7 +47,7 @@ struct Parser {
 
     void DeviceNumber(std::string_view line) {
         if (result.records.lp_CtrlDeviceRecords) { // records exist: a second count would lose them
-            Refuse(kMsgUnsupported);
+            Refuse(IDS_COMMAND_NOT_SUPPORTED);
             return;
         }
         size_t i = 0;
@@ -58,7 +57,7 @@ struct Parser {
         auto [end, ec] = std::from_chars(line.data() + i, line.data() + line.size(), n);
         (void)end;
         if (ec == std::errc::result_out_of_range || n > kCtrlDeviceMax) {
-            Refuse(kMsgUnsupported);
+            Refuse(IDS_COMMAND_NOT_SUPPORTED);
             return;
         }
         if (ec != std::errc() || n <= 0)
@@ -70,7 +69,7 @@ struct Parser {
 
     void DeviceName(std::string_view line) {
         if (current + 1 >= result.records.i_CtrlDeviceCount) { // more names than declared
-            Refuse(kMsgUnsupported);
+            Refuse(IDS_COMMAND_NOT_SUPPORTED);
             current = result.records.i_CtrlDeviceCount; // the refused device's lines go nowhere
             return;
         }
@@ -113,7 +112,7 @@ struct Parser {
     // Returns false when reading ends.
     bool DataLine(std::string_view line) {
         if (section < 0) {
-            Refuse(kMsgUnsupported);
+            Refuse(IDS_COMMAND_NOT_SUPPORTED);
             return true;
         }
         if (section == ctrlfile::kSectionEof) {
@@ -133,7 +132,7 @@ struct Parser {
         }
         CtrlDevice_Struct* r = Record();
         if (!r) { // a device's line before any "[DEVICE NAME]"
-            Refuse(kMsgUnsupported);
+            Refuse(IDS_COMMAND_NOT_SUPPORTED);
             return true;
         }
         if (section >= ctrlfile::kSectionFirstKey && section <= ctrlfile::kSectionLastKey)
@@ -229,12 +228,12 @@ BOOL ReadCtrlFile() {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         platform::DebugOutput("ReadCtrlFile : cannot open the device-key file");
-        platform::ShowMessageId(kMsgOpenFailed);
+        platform::ShowMessageId(IDS_CONTROL_FILE_OPEN_FAILED);
         return FALSE;
     }
     std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        platform::ShowMessageId(kMsgOpenFailed);
+        platform::ShowMessageId(IDS_CONTROL_FILE_OPEN_FAILED);
         return FALSE;
     }
     CtrlFileParse parse = ParseCtrlFileText(text);

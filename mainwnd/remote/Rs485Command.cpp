@@ -7,15 +7,13 @@
 #include "mainwnd/remote/DeviceKeyLayout.h"
 #include "mainwnd/remote/PtzHelpers.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 
 #include <atomic>
 
 namespace {
 constexpr BYTE kCmdRS485 = 11;
 constexpr WORD kKeyTimeout = 20;
-constexpr unsigned kMsgUnsupported = 4084;
-constexpr unsigned kMsgSendFailed = 4065;
-constexpr unsigned kMsgNoProtocol = 4093;
 std::atomic<CControlDeviceList*> g_keyDeviceList{nullptr};
 } // namespace
 
@@ -77,11 +75,11 @@ BOOL SendRS485Command(const CtrlCommand_Struct& cmd, BYTE repeat, WORD flags) {
     Rs485Body body;
     const int length = BuildRS485Body(cmd, VarContextOf(list, s), repeat, body);
     if (length == 0) {
-        platform::ShowMessageId(kMsgUnsupported);
+        platform::ShowMessageId(IDS_COMMAND_NOT_SUPPORTED);
         return FALSE;
     }
     if (!SendRS485Body(BuildRS485Route(RouteContextOf(list, s), flags), body.data(), length, kKeyTimeout)) {
-        platform::ShowMessageId(kMsgSendFailed);
+        platform::ShowMessageId(IDS_SEND_COMMAND_FAILED);
         return FALSE;
     }
     return TRUE;
@@ -94,7 +92,7 @@ void SendDeviceKey(BOOL turbo, WORD slot) {
     const BYTE type = devices->GetCurrentType();
     const CtrlDevice_Struct* record = GetDeviceTypeRecord(type);
     if (!record) {
-        platform::ShowMessageId(kMsgNoProtocol);
+        platform::ShowMessageId(IDS_NO_COMMAND_PROTOCOL);
         return;
     }
     const WORD flags = type < kDeviceTypeCount ? g_DeviceKeyLayout[type].key[slot].wFlags : 0;

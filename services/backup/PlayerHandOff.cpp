@@ -7,6 +7,7 @@
 #include "core/player/RuntimeFolder.h"
 #include "core/session/App_Struct.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "services/backup/CWindowFinder.h"
 
 #include <cerrno>
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr uint32_t kChannelConnectMs = 2000;
-constexpr unsigned kPlayerStartFailedText = 4108;
 constexpr unsigned kPlayerWindowMissingText = 4113;
 
 bool ProcessRuns(int64_t pid) {
@@ -129,7 +129,7 @@ PlayerHandOffResult HandOffToPlayer(const std::string& path, bool dynamicDownloa
 
     int64_t pid = 0;
     if (!LaunchPlayerProgram(path, PlayerStartMode::DynamicLoad, &pid) || pid <= 0) {
-        platform::ShowMessageId(kPlayerStartFailedText);
+        platform::ShowMessageId(IDS_PLAYER_FAILED);
         return PlayerHandOffResult::StartFailed;
     }
     app.f_PlayerLaunched = TRUE;
@@ -137,7 +137,7 @@ PlayerHandOffResult HandOffToPlayer(const std::string& path, bool dynamicDownloa
     Lower(hooks);
     if (!WaitForPlayerReady(pid, hooks.readyTimeoutMs)) {
         app.dw_PlayerProcessID = 0;
-        platform::ShowMessageId(kPlayerStartFailedText);
+        platform::ShowMessageId(IDS_PLAYER_FAILED);
         return PlayerHandOffResult::StartFailed;
     }
     CWindowFinder finder;

@@ -4,6 +4,7 @@
 #include "core/record/SystemConfig.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
+#include "res/strings/MessageIds.h"
 #include "settings/pages/PageControls.h"
 
 #include <QGridLayout>
@@ -15,10 +16,6 @@
 
 namespace {
 
-constexpr unsigned IDS_NO_ITEM_DELETED = 4045; // "No item could be deleted"
-constexpr unsigned IDS_SELECT_BEFORE_DELETE =
-    4086;                                    // "You should select a account before press delete button"
-constexpr unsigned IDS_PLAYER_FAILED = 4108; // "Execuate player is failed"
 constexpr unsigned IDS_ALARM_INDEX_SET_ASIDE = 4744; // the damaged index was renamed
 constexpr unsigned IDS_ALARM_INDEX_TRUNCATED = 4745;
 constexpr unsigned IDS_ALARM_INDEX_UNREADABLE = 4746;
@@ -179,12 +176,12 @@ void AlarmDataPage::Prune() {
 void AlarmDataPage::OnDelete() {
     const std::vector<size_t> rows = m_Copy.Rows();
     if (rows.empty()) {
-        platform::ShowMessageId(IDS_NO_ITEM_DELETED);
+        platform::ShowMessageId(IDS_NO_ITEM_TO_DELETE);
         return;
     }
     const int row = SelectedRow();
     if (row < 0 || size_t(row) >= rows.size()) {
-        platform::ShowMessageId(IDS_SELECT_BEFORE_DELETE);
+        platform::ShowMessageId(IDS_SELECT_ACCOUNT_TO_DELETE);
         return;
     }
     m_Copy.MarkDeleted(rows[size_t(row)]);

@@ -5,6 +5,7 @@
 #include "core/session/SystemDialogLink.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
+#include "res/strings/MessageIds.h"
 #include "settings/MySystemDialog.h"
 #include "settings/alarm/CDetectionEditDialog.h"
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr unsigned IDS_NO_ITEM_EDITED = 4046; // "No item could be edited"
 
 const char* AlarmTypeText(BYTE type, bool names) {
     switch (type) {
@@ -135,7 +135,7 @@ int DetectionPage::RunEditDialog(CDetectionEditDialog& dialog) {
 void DetectionPage::EditRow(int row, bool fromButton) {
     if (row < 0 || row >= m_listChannels->topLevelItemCount()) {
         if (fromButton)
-            platform::ShowMessageId(IDS_NO_ITEM_EDITED);
+            platform::ShowMessageId(IDS_NO_ITEM_TO_EDIT);
         return;
     }
     BringChannelOntoPicture(row);

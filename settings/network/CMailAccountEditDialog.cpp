@@ -2,6 +2,7 @@
 
 #include "core/config/SysCfgRecords.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "settings/network/MailAddressForm.h"
 #include "settings/pages/PageControls.h"
 #include "widgets/InputRules.h"
@@ -31,7 +32,7 @@ void CMailAccountEditDialog::OnOK() {
     const std::string address = Std(m_pAddress->text());
     // A slot holds the stored form with its terminator: refuse what cannot fit.
     if (FormatMailAddress(address, 0).size() > static_cast<size_t>(kAlarmMailSize - 1)) {
-        platform::ShowMessageId(19101);
+        platform::ShowMessageId(IDS_MAIL_ADDRESS_TOO_LONG);
         return;
     }
     m_strAddress = address;

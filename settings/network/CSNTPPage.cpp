@@ -14,6 +14,7 @@
 #include "core/session/SessionGlobals.h"
 #include "core/session/SessionRequest.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "services/config/TimeZoneTable.h"
 #include "settings/MySystemDialog.h"
 #include "settings/SettingsMessages.h"
@@ -148,13 +149,13 @@ std::string CSNTPPage::BuildSyncTimeRequest() {
                                       ? &g_TimeZoneTable[m_iTimeZone]
                                       : nullptr;
     if (!zone) {
-        platform::ShowMessageId(19103);
+        platform::ShowMessageId(IDS_CHOOSE_TIME_ZONE);
         return {};
     }
     request.AddParameter("ServerMode", m_bAutoServer);
     if (m_bAutoServer == 0) {
         if (!inputrules::IsHostNameText(m_strSNTPServer)) {
-            platform::ShowMessageId(19102);
+            platform::ShowMessageId(IDS_TIME_SERVER_NAME_RULES);
             return {};
         }
         request.AddParameter("Server", m_strSNTPServer);
@@ -180,5 +181,5 @@ void CSNTPPage::OnSyncTime() {
     CommandStatus_Struct status;
     if (!QuiloSendCommand(CGI_SYNCTIME, url.c_str(), static_cast<DWORD>(url.size()), nullptr, 0, &status,
                           sizeof status, reply, &length, 15, 15, FALSE))
-        platform::ShowMessageId(4064);
+        platform::ShowMessageId(IDS_SEND_COMMAND_TIMEOUT);
 }

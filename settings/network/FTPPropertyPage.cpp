@@ -3,6 +3,7 @@
 #include "core/config/SysCfgFieldText.h"
 #include "core/session/App_Struct.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "services/config/LoadedValues.h"
 #include "settings/pages/PageControls.h"
 #include "widgets/InputRules.h"
@@ -85,7 +86,7 @@ void FTPPropertyPage::OnPortChange() {
         return;
     const inputrules::NumberResult n = inputrules::ReadClampedNumber(digits, 1, 65535);
     if (n.clamped) {
-        platform::ShowMessageId(4054);
+        platform::ShowMessageId(IDS_PORT_WRONG);
         m_uFTPPort = 21;
     } else {
         m_uFTPPort = static_cast<UINT>(n.value);
@@ -95,7 +96,7 @@ void FTPPropertyPage::OnPortChange() {
 
 BOOL FTPPropertyPage::OnKillActive() {
     if (m_pPort && m_pPort->text().isEmpty()) {
-        platform::ShowMessageId(4090);
+        platform::ShowMessageId(IDS_TYPE_PORT);
         return FALSE;
     }
     return CSettingsPage::OnKillActive();

@@ -6,6 +6,7 @@
 #include "core/session/DeviceModel.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
+#include "res/strings/MessageIds.h"
 #include "services/config/LoadedValues.h"
 #include "settings/network/CMailAccountEditDialog.h"
 #include "settings/network/MailAddressForm.h"
@@ -141,7 +142,7 @@ void MailPropertyPage::OnNo() {
 
 void MailPropertyPage::OnAdd() {
     if (m_lcAccounts->topLevelItemCount() >= kAlarmMailSlots) {
-        platform::ShowMessageId(4041);
+        platform::ShowMessageId(IDS_MAIL_ACCOUNTS_AT_MOST_4);
         return;
     }
     CMailAccountEditDialog dlg(this);
@@ -157,7 +158,7 @@ void MailPropertyPage::OnAdd() {
 void MailPropertyPage::OnDelete() {
     const int row = SelectedRow(m_lcAccounts);
     if (row < 0) {
-        platform::ShowMessageId(4088);
+        platform::ShowMessageId(IDS_SELECT_MAIL_TO_DELETE);
         return;
     }
     delete m_lcAccounts->takeTopLevelItem(row);
@@ -168,7 +169,7 @@ void MailPropertyPage::OnDelete() {
 void MailPropertyPage::OnEdit() {
     const int row = SelectedRow(m_lcAccounts);
     if (row < 0) {
-        platform::ShowMessageId(4089);
+        platform::ShowMessageId(IDS_SELECT_MAIL_TO_EDIT);
         return;
     }
     QTreeWidgetItem* item = m_lcAccounts->topLevelItem(row);

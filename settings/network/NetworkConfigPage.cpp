@@ -5,6 +5,7 @@
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "services/config/LoadedValues.h"
 #include "settings/pages/PageControls.h"
 #include "widgets/CIPAddressCtrl.h"
@@ -160,7 +161,7 @@ void NetworkConfigPage::OnPortEdited() {
 
 BOOL NetworkConfigPage::OnKillActive() {
     if (m_pPort && !IsModelK77SFamily(g_lpApp->str_ProductID.Get()) && m_pPort->text().isEmpty()) {
-        platform::ShowMessageId(4090);
+        platform::ShowMessageId(IDS_TYPE_PORT);
         return FALSE;
     }
     return CSettingsPage::OnKillActive();

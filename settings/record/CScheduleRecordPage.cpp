@@ -2,6 +2,7 @@
 
 #include "core/session/App_Struct.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "settings/record/ScheduleTable.h"
 
 #include <QComboBox>
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr unsigned IDS_SELECT_BEFORE_DELETE =
-    4086; // "You should select a account before press delete button"
 
 QComboBox* TwoDigitCombo(QWidget* parent, int count) {
     auto* c = new QComboBox(parent);
@@ -170,7 +169,7 @@ void CScheduleRecordPage::OnAdd() {
 void CScheduleRecordPage::OnEdit() {
     const int row = SelectedRow();
     if (row < 0 || !g_lpApp) {
-        platform::ShowMessageId(IDS_SELECT_BEFORE_DELETE);
+        platform::ShowMessageId(IDS_SELECT_ACCOUNT_TO_DELETE);
         return;
     }
     CSchRecord& t = g_lpApp->m_SchRecord;
@@ -188,7 +187,7 @@ void CScheduleRecordPage::OnEdit() {
 void CScheduleRecordPage::OnDelete() {
     const int row = SelectedRow();
     if (row < 0 || !g_lpApp) {
-        platform::ShowMessageId(IDS_SELECT_BEFORE_DELETE);
+        platform::ShowMessageId(IDS_SELECT_ACCOUNT_TO_DELETE);
         return;
     }
     const int select = ScheduleDelete(g_lpApp->m_SchRecord, row);

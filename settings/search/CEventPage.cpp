@@ -12,6 +12,7 @@
 #include "core/session/CoreThread.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowMessage.h"
+#include "res/strings/MessageIds.h"
 #include "settings/pages/PageControls.h"
 #include "settings/search/CFullListDialog.h"
 #include "settings/search/SearchProgress.h"
@@ -176,7 +177,7 @@ void CEventPage::OnDownloadHDDList() {
         return;
     ReadControls();
     if (m_state.SelectedDiskNumber() < 0) {
-        platform::ShowMessageId(4109); // "HDD is not exist"
+        platform::ShowMessageId(IDS_NO_HDD); // "HDD is not exist"
         return;
     }
     m_state.m_SearchList.clear();
@@ -188,7 +189,7 @@ void CEventPage::OnDownloadHDDList() {
     job->iHDDIndex = m_state.m_iHDDIndex;
     job->iListType = m_state.m_iListType;
     if (!StartJob(job))
-        platform::ShowMessageId(4065); // "Send command to device is failed !!"
+        platform::ShowMessageId(IDS_SEND_COMMAND_FAILED); // "Send command to device is failed !!"
 }
 
 void CEventPage::OnDownloadDone(SearchListJob& job) {
@@ -196,11 +197,11 @@ void CEventPage::OnDownloadDone(SearchListJob& job) {
     m_state.m_wCurExitListNumber = WORD(m_state.m_SearchList.size());
     if (job.result != SEARCHLIST_DONE) {
         // The records taken so far stay, but no list opens.
-        platform::ShowMessageId(4065); // "Send command to device is failed !!"
+        platform::ShowMessageId(IDS_SEND_COMMAND_FAILED); // "Send command to device is failed !!"
         return;
     }
     if (m_state.m_SearchList.empty()) {
-        platform::ShowMessageId(4110); // "NO LIST DATA"
+        platform::ShowMessageId(IDS_NO_LIST_DATA); // "NO LIST DATA"
         return;
     }
     // The list stays the page's and unchanged while the dialog is open: a

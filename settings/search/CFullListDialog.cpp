@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "settings/search/PickedEvent.h"
 
 CFullListDialog::CFullListDialog(QWidget* parent, const std::vector<SEARCH_LIST_RECORD>* list,
@@ -155,7 +156,7 @@ void CFullListDialog::OnFilterClicked(int id) {
 void CFullListDialog::OnDownload() {
     const QList<QTreeWidgetItem*> selected = m_pList->selectedItems();
     if (selected.isEmpty()) {
-        platform::ShowMessageId(4050);
+        platform::ShowMessageId(IDS_SELECT_ITEM);
         return;
     }
     Pick(m_pList->indexOfTopLevelItem(selected.front()));

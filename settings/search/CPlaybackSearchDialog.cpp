@@ -15,6 +15,7 @@
 #include "core/session/App_Struct.h"
 #include "core/session/SystemModel.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "services/search/DeviceRequest.h"
 #include "services/search/DvrDiskMap.h"
 
@@ -195,11 +196,11 @@ void CPlaybackSearchDialog::OnOK() {
     r.fEventSearch = SelectedText(m_pSearchTypeCombo) == "EVENT SEARCH";
     // The device needs a disk, and an event search a channel.
     if (r.strHddNum.empty()) {
-        platform::ShowMessageId(4109);
+        platform::ShowMessageId(IDS_NO_HDD);
         return;
     }
     if (r.fEventSearch && r.iChannelIndex < 0) {
-        platform::ShowMessageId(4050);
+        platform::ShowMessageId(IDS_SELECT_ITEM);
         return;
     }
     if (SendSearchPlayBack(r) && r.fEventSearch)

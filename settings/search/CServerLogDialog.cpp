@@ -5,6 +5,7 @@
 
 #include "core/net/CGICommandTable.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "services/search/DeviceRequest.h"
 
 CServerLogDialog::CServerLogDialog(QWidget* parent)
@@ -21,7 +22,7 @@ CServerLogDialog::CServerLogDialog(QWidget* parent)
 }
 
 void CServerLogDialog::OnClearServerLog() {
-    if (platform::ShowMessageId(4117, platform::MB_YESNO | platform::MB_ICONERROR) != platform::IDYES)
+    if (platform::ShowMessageId(IDS_CLEAR_SERVER_LOG, platform::MB_YESNO | platform::MB_ICONERROR) != platform::IDYES)
         return;
     if (SendSessionRequest(SessionRequest(CGI_CLEARLOG)))
         done(0);

@@ -5,6 +5,7 @@
 #include "core/config/SysCfgFieldText.h"
 #include "core/session/App_Struct.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "services/config/LoadedValues.h"
 #include "settings/MySystemDialog.h"
 #include "settings/pages/PageControls.h"
@@ -139,10 +140,10 @@ void AccountPropertyPage::OnMaxUserChange() {
         return;
     }
     if (n.value > 5 || n.clamped) {
-        platform::ShowMessageId(4043);
+        platform::ShowMessageId(IDS_MAX_USER_RANGE);
         m_uMaxUser = 5;
     } else if (n.value == 0) {
-        platform::ShowMessageId(4043);
+        platform::ShowMessageId(IDS_MAX_USER_RANGE);
         m_uMaxUser = 3;
     } else {
         m_uMaxUser = static_cast<UINT>(n.value);
@@ -158,7 +159,7 @@ void AccountPropertyPage::OnTextEdited(QLineEdit* box) {
 
 void AccountPropertyPage::OnAdd() {
     if (static_cast<int>(m_wAccountCount) > static_cast<int>(m_uMaxUser) - 1) {
-        platform::ShowMessageId(4002);
+        platform::ShowMessageId(IDS_ACCOUNT_ADD_FAILED);
         return;
     }
     ShowEditArea(true);
@@ -173,10 +174,10 @@ void AccountPropertyPage::OnAdd() {
 
 void AccountPropertyPage::OnEdit() {
     if (m_wAccountCount == 0)
-        platform::ShowMessageId(4046);
+        platform::ShowMessageId(IDS_NO_ITEM_TO_EDIT);
     const int row = SelectedRow(m_lcAccounts);
     if (row < 0 || row >= m_wAccountCount) {
-        platform::ShowMessageId(4087);
+        platform::ShowMessageId(IDS_SELECT_ACCOUNT_TO_EDIT);
         return;
     }
     const Account_Struct& slot = g_lpApp->m_AccountList[row];
@@ -195,15 +196,15 @@ void AccountPropertyPage::OnEdit() {
 
 void AccountPropertyPage::OnDelete() {
     if (m_wAccountCount == 0)
-        platform::ShowMessageId(4045);
+        platform::ShowMessageId(IDS_NO_ITEM_TO_DELETE);
     const int row = SelectedRow(m_lcAccounts);
     if (row < 0 || row >= m_wAccountCount) {
-        platform::ShowMessageId(4086);
+        platform::ShowMessageId(IDS_SELECT_ACCOUNT_TO_DELETE);
         return;
     }
     Account_Struct* accounts = g_lpApp->m_AccountList;
     if (accounts[row].strUserName == g_lpApp->CSettingINI.m_strUserName) {
-        platform::ShowMessageId(4069);
+        platform::ShowMessageId(IDS_ACCOUNT_LOGGED_IN);
         return;
     }
     delete m_lcAccounts->takeTopLevelItem(row);
@@ -245,11 +246,11 @@ void AccountPropertyPage::OnOK() {
         EnableSheetButtons(true);
         const int row = SelectedRow(m_lcAccounts);
         if (incomplete || row < 0 || row >= m_wAccountCount) {
-            platform::ShowMessageId(4022);
+            platform::ShowMessageId(IDS_ACCOUNT_EDIT_FAILED);
             return done();
         }
         if (nameTaken(row)) {
-            platform::ShowMessageId(4118);
+            platform::ShowMessageId(IDS_USER_NAME_EXISTS);
             return done();
         }
         Account_Struct& slot = accounts[row];
@@ -272,19 +273,19 @@ void AccountPropertyPage::OnOK() {
     }
     EnableSheetButtons(true);
     if (incomplete) {
-        platform::ShowMessageId(4002);
+        platform::ShowMessageId(IDS_ACCOUNT_ADD_FAILED);
         return done();
     }
     if (nameTaken(-1)) {
-        platform::ShowMessageId(4118);
+        platform::ShowMessageId(IDS_USER_NAME_EXISTS);
         return done();
     }
     if (m_wAccountCount >= 5) {
-        platform::ShowMessageId(4001);
+        platform::ShowMessageId(IDS_ACCOUNT_MEMORY_FULL);
         return done();
     }
     if (static_cast<int>(m_wAccountCount) > static_cast<int>(m_uMaxUser) - 1) {
-        platform::ShowMessageId(4002);
+        platform::ShowMessageId(IDS_ACCOUNT_ADD_FAILED);
         return done();
     }
     Account_Struct& slot = accounts[m_wAccountCount];
@@ -314,7 +315,7 @@ void AccountPropertyPage::OnExit() {
 
 BOOL AccountPropertyPage::OnKillActive() {
     if (m_pMaxUser && m_pMaxUser->text().isEmpty()) {
-        platform::ShowMessageId(4042);
+        platform::ShowMessageId(IDS_MAX_USER_EMPTY);
         return FALSE;
     }
     if (m_pOK && !m_pOK->isHidden())

@@ -7,6 +7,7 @@
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "settings/pages/PageControls.h"
 #include "settings/system/OnlineUserRows.h"
 
@@ -68,7 +69,7 @@ void COnlineUserPage::OnRefresh() {
     SYSCFG_ONLINE fresh;
     std::memset(fresh.bytes, 0, sizeof fresh.bytes);
     if (!GetSysCfg(SYSCFG_OPT_ONLINE, fresh.bytes, sizeof fresh.bytes)) {
-        platform::ShowMessageId(4029);
+        platform::ShowMessageId(IDS_GET_CONFIG_ERROR);
         return;
     }
     {

@@ -5,6 +5,7 @@
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "services/config/LoadedValues.h"
 #include "settings/pages/PageControls.h"
 #include "widgets/InputRules.h"
@@ -71,7 +72,7 @@ BOOL CPeripheralPage::OnInitDialog() {
 BOOL CPeripheralPage::OnKillActive() {
     for (QLineEdit* box : {m_pID1, m_pID2}) {
         if (box && box->text().isEmpty()) {
-            platform::ShowMessageId(19104);
+            platform::ShowMessageId(IDS_BYTE_OUT_OF_RANGE);
             box->setFocus();
             return FALSE;
         }

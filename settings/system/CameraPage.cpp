@@ -6,6 +6,7 @@
 #include "core/session/App_Struct.h"
 #include "core/session/ModelChannels.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "settings/pages/PageControls.h"
 #include "widgets/InputRules.h"
 
@@ -95,7 +96,7 @@ void CCameraEditDialog::OnTitleChange() {
         return;
     if (text.size() > kTitleMax) {
         inputrules::RewriteBox(m_pTitle, inputrules::CutToCharacters(text, kTitleMax));
-        platform::ShowMessageId(4112);
+        platform::ShowMessageId(IDS_TITLE_TOO_LONG);
     } else {
         // Digits and capitals A..Z stay, small letters become capitals, the rest goes.
         QString kept;
@@ -177,7 +178,7 @@ void CameraPage::SetRowTexts(int row) {
 void CameraPage::OnEdit() {
     const int row = SelectedRow(m_lcChannels);
     if (row < 0 || row >= m_nRows) {
-        platform::ShowMessageId(4046);
+        platform::ShowMessageId(IDS_NO_ITEM_TO_EDIT);
         return;
     }
     CCameraEditDialog dlg(this);

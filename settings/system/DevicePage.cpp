@@ -6,6 +6,7 @@
 #include "core/session/App_Struct.h"
 #include "core/session/ModelChannels.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "settings/pages/PageControls.h"
 #include "widgets/InputRules.h"
 
@@ -121,7 +122,7 @@ void DevicePage::SetRowTexts(int row) {
 void DevicePage::OnEdit() {
     const int row = SelectedRow(m_lcDevices);
     if (row < 0) {
-        platform::ShowMessageId(4046);
+        platform::ShowMessageId(IDS_NO_ITEM_TO_EDIT);
         return;
     }
     EditRow(row);

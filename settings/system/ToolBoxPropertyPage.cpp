@@ -7,6 +7,7 @@
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "settings/pages/PageControls.h"
 #include "settings/search/SearchProgress.h"
 #include "settings/search/ServerLogDialog.h"
@@ -186,11 +187,11 @@ bool ToolBoxPropertyPage::event(QEvent* e) {
     case SERVERLOG_EMPTY:
         // The button would otherwise just turn back with nothing to show.
         EndFetch();
-        platform::ShowMessageId(19105); // "The device's event log is empty."
+        platform::ShowMessageId(IDS_EVENT_LOG_EMPTY); // "The device's event log is empty."
         break;
     case SERVERLOG_FAILED:
         EndFetch();
-        platform::ShowMessageId(4065); // "Send command to device is failed !!"
+        platform::ShowMessageId(IDS_SEND_COMMAND_FAILED); // "Send command to device is failed !!"
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
+#include "res/strings/MessageIds.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ TEST(MessageBox, HandlerReceivesStringTableText) {
         seen = t;
         return int(platform::IDYES);
     });
-    EXPECT_EQ(platform::ShowMessageId(4094, platform::MB_YESNO), platform::IDYES);
+    EXPECT_EQ(platform::ShowMessageId(IDS_CONTROL_FILE_OPEN_FAILED, platform::MB_YESNO), platform::IDYES);
     EXPECT_EQ(seen, "Open device control file is failed");
     platform::SetMessageBoxHandler(old);
 }

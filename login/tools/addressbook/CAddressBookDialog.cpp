@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "res/strings/MessageIds.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -249,7 +250,7 @@ void CAddressBookDialog::OnAdd() {
 void CAddressBookDialog::OnEditButton() {
     const int row = SelectedRow();
     if (row < 0) {
-        platform::ShowMessageId(4052);
+        platform::ShowMessageId(IDS_SELECT_SETTING);
         return;
     }
     m_fAddMode = 2;
@@ -286,11 +287,11 @@ void CAddressBookDialog::OnEditOk() {
         return;
     }
     if (user.isEmpty() || address.isEmpty()) {
-        platform::ShowMessageId(4079);
+        platform::ShowMessageId(IDS_NAME_AND_ADDRESS_EMPTY);
         return;
     }
     if (port < 1 || port > 9999) {
-        platform::ShowMessageId(4053);
+        platform::ShowMessageId(IDS_PORT_OUT_OF_RANGE);
         return;
     }
     AppendEntry(user, address, comment, QString::number(port), IP_RECORD_ENTRY{});
@@ -301,7 +302,7 @@ void CAddressBookDialog::OnEditOk() {
 void CAddressBookDialog::OnDelete() {
     const int row = SelectedRow();
     if (row < 0) {
-        platform::ShowMessageId(4052);
+        platform::ShowMessageId(IDS_SELECT_SETTING);
         return;
     }
     m_fSyncing = true;
@@ -325,11 +326,11 @@ void CAddressBookDialog::OnDelete() {
 void CAddressBookDialog::OnSelect() {
     const int row = SelectedRow();
     if (row < 0) {
-        platform::ShowMessageId(4050);
+        platform::ShowMessageId(IDS_SELECT_ITEM);
         return;
     }
     if (m_iUserNumber == 0) {
-        platform::ShowMessageId(4037);
+        platform::ShowMessageId(IDS_NOTHING_SELECTED);
         done(ADDRESS_BOOK_FAILED);
         return;
     }

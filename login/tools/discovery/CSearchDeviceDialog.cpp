@@ -1,5 +1,6 @@
 #include "login/tools/discovery/CSearchDeviceDialog.h"
 
+#include "res/strings/MessageIds.h"
 #include "services/discovery/DiscoverySettings.h"
 #include "services/discovery/SendBroadCast.h"
 
@@ -242,7 +243,7 @@ DWORD CSearchDeviceDialog::ReceiveThread(platform::WindowHandle window, const st
     if (!OpenAnswerSocket(socket, created)) {
         socket.Cleanup();
         if (created)
-            platform::ShowMessageId(4006);
+            platform::ShowMessageId(IDS_SEARCH_BIND_FAILED);
         platform::PostCall(window, [window, created] {
             if (auto* dlg = qobject_cast<CSearchDeviceDialog*>(platform::WindowObject(window)))
                 dlg->OnSearchEnded(created);
@@ -367,7 +368,7 @@ void CSearchDeviceDialog::OnSelectionChanged() {
     m_iSelectedKey = DeviceCount() - 1 - row;
     const DEVICE_NODE* node = FindDevice(m_iSelectedKey);
     if (!node) {
-        platform::ShowMessageId(4031);
+        platform::ShowMessageId(IDS_GET_INDEX_ITEM_FAILED);
         return;
     }
     ShowNode(*node);

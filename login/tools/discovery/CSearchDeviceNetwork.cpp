@@ -5,6 +5,7 @@
 #include "core/net/DeviceAddress.h"
 #include "login/tools/discovery/CConfirmAuthorityDialog.h"
 #include "login/tools/discovery/CSearchDeviceDialog.h"
+#include "res/strings/MessageIds.h"
 #include "services/discovery/DiscoverySettings.h"
 #include "services/discovery/SendBroadCast.h"
 
@@ -45,11 +46,11 @@ bool CSearchDeviceDialog::AskAuthority(std::string& userName, std::string& passw
     userName = prompt.m_strUserName.toStdString();
     password = prompt.m_strPassword.toStdString();
     if (userName.empty() || userName.size() > SEARCH_CREDENTIAL_MAX) {
-        platform::ShowMessageId(4080);
+        platform::ShowMessageId(IDS_USER_NAME_WRONG);
         return false;
     }
     if (password.empty() || password.size() > SEARCH_CREDENTIAL_MAX) {
-        platform::ShowMessageId(4049);
+        platform::ShowMessageId(IDS_PASSWORD_WRONG);
         return false;
     }
     return true;
@@ -66,10 +67,10 @@ bool CSearchDeviceDialog::ExchangeNetworkRequest(BYTE command, const NetworkRequ
     if (!OpenAnswerSocket(socket, created)) {
         socket.Cleanup();
         if (!created) {
-            platform::ShowMessageId(4014);
+            platform::ShowMessageId(IDS_CONNECT_ERROR);
             return false;
         }
-        platform::ShowMessageId(4014);
+        platform::ShowMessageId(IDS_CONNECT_ERROR);
         m_strChosenAddress = m_strIPAddress;
         return false;
     }
@@ -86,13 +87,13 @@ bool CSearchDeviceDialog::ExchangeNetworkRequest(BYTE command, const NetworkRequ
             m_strChosenAddress = m_strIPAddress;
         return true;
     case AnswerWait::TimedOut:
-        platform::ShowMessageId(4064);
+        platform::ShowMessageId(IDS_SEND_COMMAND_TIMEOUT);
         break;
     case AnswerWait::ReceiveFailed:
-        platform::ShowMessageId(4059);
+        platform::ShowMessageId(IDS_RECEIVE_DATA_ERROR);
         break;
     default:
-        platform::ShowMessageId(4014);
+        platform::ShowMessageId(IDS_CONNECT_ERROR);
         break;
     }
     m_strChosenAddress = m_strIPAddress;
@@ -104,11 +105,11 @@ bool CSearchDeviceDialog::ExchangeNetworkRequest(BYTE command, const NetworkRequ
 const DEVICE_NODE* CSearchDeviceDialog::ChangeableDevice() const {
     const DEVICE_NODE* node = FindDevice(m_iSelectedKey);
     if (!node) {
-        platform::ShowMessageId(4035);
+        platform::ShowMessageId(IDS_ITEM_DATA_NOT_GOT);
         return nullptr;
     }
     if (!CanChangeNetwork(node->bDeviceType)) {
-        platform::ShowMessageId(4036);
+        platform::ShowMessageId(IDS_NETWORK_SETTING_NOT_MODIFIED);
         return nullptr;
     }
     return node;
@@ -126,7 +127,7 @@ void CSearchDeviceDialog::FillDetailFields(NetworkRequestFields& fields) const {
 
 void CSearchDeviceDialog::OnApply() {
     if (m_iSelectedKey < 0) {
-        platform::ShowMessageId(4044);
+        platform::ShowMessageId(IDS_SELECT_LIST_ITEM);
         return;
     }
     if (!UpdateData(true))
@@ -151,7 +152,7 @@ void CSearchDeviceDialog::OnApply() {
     if (m_strIPAddress.toStdString() == node->szIPAddress && m_strMAC.toStdString() == node->szMAC &&
         m_strGateway.toStdString() == node->szGateway && m_strDNSServer.toStdString() == node->szDNSServer &&
         m_strNetMask.toStdString() == node->szNetMask && m_dwWebPort == node->dwWebPort) {
-        platform::ShowMessageId(4067);
+        platform::ShowMessageId(IDS_NETWORK_SETTING_UNCHANGED);
         return;
     }
     m_fChosen = TRUE;
@@ -161,7 +162,7 @@ void CSearchDeviceDialog::OnApply() {
 
 void CSearchDeviceDialog::OnResetDefault() {
     if (m_iSelectedKey < 0) {
-        platform::ShowMessageId(4044);
+        platform::ShowMessageId(IDS_SELECT_LIST_ITEM);
         return;
     }
     const DEVICE_NODE* node = ChangeableDevice();

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/WindowMessage.h"
+#include "res/strings/MessageIds.h"
 #include "widgets/CVtxButton.h"
 #include "widgets/SkinImage.h"
 
@@ -107,7 +108,7 @@ void CConnectingDialog::OnDotTimer() {
 
 void CConnectingDialog::OnTimeoutTimer() {
     m_dotTimer.stop();
-    platform::ShowMessageId(4008);
+    platform::ShowMessageId(IDS_SERVER_NOT_DETECTED);
     EndProgram();
 }
 

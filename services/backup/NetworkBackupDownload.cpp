@@ -52,7 +52,7 @@ bool NetworkBackupDownload::IsRunning() const {
     return m_thread && m_thread->IsRunning();
 }
 
-void NetworkBackupDownload::Status(int status, int value) {
+void NetworkBackupDownload::Status(NetBackupStatus status, int value) {
     if (m_hooks.status)
         m_hooks.status(status, value);
 }
@@ -132,7 +132,7 @@ void NetworkBackupDownload::Run() {
         m_socket.Cleanup();
         if (m_cancel.IsSet())
             return;
-        Status(NBK_STATUS_SEND_FAILED);
+        Status(NetBackupStatus::SendFailed);
         ReportPlayerError(PLAYER_ABORT_NETWORK_ERROR);
         return;
     }
@@ -141,7 +141,7 @@ void NetworkBackupDownload::Run() {
     const int fd = ::open(m_job.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0 || ::close(fd) != 0) {
         m_socket.Cleanup();
-        Status(NBK_STATUS_FILE_FAILED);
+        Status(NetBackupStatus::FileFailed);
         ReportPlayerError(PLAYER_ABORT_FILE_ERROR);
         return;
     }
@@ -150,17 +150,17 @@ void NetworkBackupDownload::Run() {
     uint64_t notified = 0;
     Progress(PROGRESS_SHOW);
     Progress(PROGRESS_TOTAL, 100);
-    auto endWith = [&](int status, uint32_t playerAbort) {
+    auto endWith = [&](NetBackupStatus status, uint32_t playerAbort) {
         m_socket.Cleanup();
-        if (status)
-            Status(status);
+        Status(status);
         if (playerAbort)
             ReportPlayerError(playerAbort);
         Progress(PROGRESS_HIDE);
     };
     auto cancelled = [&] {
         TellPlayerEnd(1);
-        endWith(0, 0);
+        m_socket.Cleanup();
+        Progress(PROGRESS_HIDE);
     };
 
     uint8_t buffer[NETBK_BLOCK_BUFFER_SIZE];
@@ -172,21 +172,21 @@ void NetworkBackupDownload::Run() {
         if (!ReceiveExact(header, NETBK_HEADER_SIZE)) {
             if (m_cancel.IsSet())
                 return cancelled();
-            return endWith(NBK_STATUS_RECEIVE_FAILED, PLAYER_ABORT_NETWORK_ERROR);
+            return endWith(NetBackupStatus::ReceiveFailed, PLAYER_ABORT_NETWORK_ERROR);
         }
         if (m_cancel.IsSet())
             return cancelled();
         const NetBackupBlock kind = ClassifyBlock(std::span<const uint8_t, NETBK_HEADER_SIZE>(header), first);
         first = false;
         if (kind == NetBackupBlock::Refused)
-            return endWith(NBK_STATUS_REFUSED, PLAYER_ABORT_NETWORK_ERROR);
+            return endWith(NetBackupStatus::Refused, PLAYER_ABORT_NETWORK_ERROR);
         if (kind == NetBackupBlock::TooLong) {
             platform::DebugOutput("DownloadFileThread : a block longer than the block buffer\n");
-            return endWith(NBK_STATUS_BLOCK_TOO_LONG, PLAYER_ABORT_NETWORK_ERROR);
+            return endWith(NetBackupStatus::BlockTooLong, PLAYER_ABORT_NETWORK_ERROR);
         }
         if (kind == NetBackupBlock::Busy) {
             m_socket.Cleanup();
-            Status(NBK_STATUS_BUSY);
+            Status(NetBackupStatus::Busy);
             TellPlayerEnd(1);
             Progress(PROGRESS_HIDE);
             return;
@@ -201,13 +201,13 @@ void NetworkBackupDownload::Run() {
         if (!ReceiveExact(buffer, length)) {
             if (m_cancel.IsSet())
                 return cancelled();
-            return endWith(NBK_STATUS_RECEIVE_FAILED, PLAYER_ABORT_NETWORK_ERROR);
+            return endWith(NetBackupStatus::ReceiveFailed, PLAYER_ABORT_NETWORK_ERROR);
         }
         bool byCancel = false;
         if (!AppendBlock(buffer, length, &byCancel)) {
             if (byCancel)
                 return cancelled();
-            return endWith(NBK_STATUS_FILE_FAILED, PLAYER_ABORT_FILE_ERROR);
+            return endWith(NetBackupStatus::FileFailed, PLAYER_ABORT_FILE_ERROR);
         }
         received += length;
         m_received = received;
@@ -217,7 +217,7 @@ void NetworkBackupDownload::Run() {
             notified = received;
         }
         const uint8_t percent = BackupPercent(received, uint32_t(m_job.query.sizeMB));
-        Status(NBK_STATUS_PROGRESS, percent);
+        Status(NetBackupStatus::Progress, percent);
         Progress(PROGRESS_POSITION, percent);
     }
 
@@ -227,7 +227,7 @@ void NetworkBackupDownload::Run() {
         lock->Unlock();
     m_socket.Cleanup();
     if (received == 0) {
-        Status(NBK_STATUS_NO_DATA);
+        Status(NetBackupStatus::NoData);
         TellPlayerEnd(1);
         m_finished = true;
         Progress(PROGRESS_HIDE);
@@ -245,8 +245,8 @@ void NetworkBackupDownload::Run() {
     m_finished = true;
     Progress(PROGRESS_HIDE);
     if (m_job.copyToCD && m_hooks.burn) {
-        Status(NBK_STATUS_WRITING_DISC);
+        Status(NetBackupStatus::WritingDisc);
         m_hooks.burn();
     }
-    Status(NBK_STATUS_FINISHED);
+    Status(NetBackupStatus::Finished);
 }

@@ -21,18 +21,19 @@ namespace platform {
 class WorkerThread;
 }
 
-// wParam of WM_POSTNBKSTATUS.
-enum NetBackupStatus : int {
-    NBK_STATUS_SEND_FAILED = 1,
-    NBK_STATUS_FILE_FAILED = 2,
-    NBK_STATUS_RECEIVE_FAILED = 3,
-    NBK_STATUS_NO_DATA = 4,
-    NBK_STATUS_FINISHED = 5,
-    NBK_STATUS_PROGRESS = 6, // lParam: percent
-    NBK_STATUS_BUSY = 7,
-    NBK_STATUS_WRITING_DISC = 8,
-    NBK_STATUS_BLOCK_TOO_LONG = 9, // a block longer than the block buffer
-    NBK_STATUS_REFUSED = 10,       // an HTTP status line instead of blocks
+// The download's status (NBK_STATUS_SEND_FAILED ... _REFUSED); the number is
+// the wParam of WM_POSTNBKSTATUS.
+enum class NetBackupStatus : int {
+    SendFailed = 1,
+    FileFailed = 2,
+    ReceiveFailed = 3,
+    NoData = 4,
+    Finished = 5,
+    Progress = 6, // value: percent
+    Busy = 7,
+    WritingDisc = 8,
+    BlockTooLong = 9, // a block longer than the block buffer
+    Refused = 10,     // an HTTP status line instead of blocks
 };
 
 struct NetworkBackupJob {
@@ -47,7 +48,7 @@ struct NetworkBackupJob {
 class NetworkBackupDownload {
   public:
     struct Hooks {
-        std::function<void(int status, int value)> status;
+        std::function<void(NetBackupStatus status, int value)> status;
         // A message for the playback program (sent only while one is known).
         std::function<void(uint32_t message, uint32_t wParam, uint64_t lParam)> player;
         // Progress commands (ProgressCommand).
@@ -80,7 +81,7 @@ class NetworkBackupDownload {
     void Run();
     bool ReceiveExact(uint8_t* buffer, uint32_t size);
     bool AppendBlock(const uint8_t* data, uint32_t size, bool* cancelled);
-    void Status(int status, int value = 0);
+    void Status(NetBackupStatus status, int value = 0);
     void Progress(int command, int value = 0);
     void TellPlayerEnd(uint32_t code);
     void ReportPlayerError(uint32_t code);

@@ -218,8 +218,8 @@ int CCDWriter::BurnFile() {
     Progress(2, 0);
     if (outcome.importResult != 0)
         Show(ImportErrorText(outcome.importResult));
-    else if (outcome.burnRan && outcome.burnResult != BURN_RESULT_OK)
-        Show(BurnResultText(outcome.burnResult));
+    else if (outcome.burnRan && outcome.burnResult != BurnResult::Ok)
+        Show(BurnResultText(int(outcome.burnResult)));
     return 1;
 }
 

@@ -50,9 +50,13 @@ bool IsSameDiscName(const std::string& a, const std::string& b);
 
 // "Write CD Error : ..." for a burn result (1..7, others unknown); empty for 0.
 std::string BurnResultText(int result);
-constexpr int BURN_RESULT_OK = 0;
-constexpr int BURN_RESULT_FAILED = 3;
-constexpr int BURN_RESULT_USER_ABORTED = 6;
+// What a burn ended with (BURN_RESULT_OK, _FAILED, _USER_ABORTED); the number
+// is the burn result BurnResultText reads.
+enum class BurnResult : int {
+    Ok = 0,
+    Failed = 3,
+    UserAborted = 6,
+};
 // "There was ... while importing the track!" for an import result (1..5).
 std::string ImportErrorText(int result);
 constexpr int IMPORT_GENERIC_ERROR = 1;

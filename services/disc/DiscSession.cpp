@@ -324,7 +324,7 @@ DiscSession::BurnOutcome DiscSession::Burn(const BurnRequest& request) {
     BurnOutcome outcome;
     Layout layout;
     if (!m_drive)
-        return outcome.burnRan = true, outcome.burnResult = BURN_RESULT_FAILED, outcome;
+        return outcome.burnRan = true, outcome.burnResult = BurnResult::Failed, outcome;
     if (!ReadLayout(&layout))
         return outcome.importResult = IMPORT_READ_ERROR, outcome;
     IsoImage* image = nullptr;
@@ -364,7 +364,7 @@ DiscSession::BurnOutcome DiscSession::Burn(const BurnRequest& request) {
     outcome.burnRan = true;
     if (added == 0) {
         iso_image_unref(image);
-        outcome.burnResult = BURN_RESULT_FAILED;
+        outcome.burnResult = BurnResult::Failed;
         return outcome;
     }
     iso_image_set_volume_id(image, request.volumeId.c_str());
@@ -384,7 +384,7 @@ DiscSession::BurnOutcome DiscSession::Burn(const BurnRequest& request) {
     if (iso_image_create_burn_source(image, wopts, &isoSource) < 0 || !isoSource) {
         iso_write_opts_free(wopts);
         iso_image_unref(image);
-        outcome.burnResult = BURN_RESULT_FAILED;
+        outcome.burnResult = BurnResult::Failed;
         return outcome;
     }
     auto* source = reinterpret_cast<burn::burn_source*>(isoSource);
@@ -451,7 +451,7 @@ DiscSession::BurnOutcome DiscSession::Burn(const BurnRequest& request) {
     }
     if (!wroteWell && source->version > 0 && source->cancel)
         source->cancel(source); // ends libisofs' writer thread
-    outcome.burnResult = aborted ? BURN_RESULT_USER_ABORTED : wroteWell ? BURN_RESULT_OK : BURN_RESULT_FAILED;
+    outcome.burnResult = aborted ? BurnResult::UserAborted : wroteWell ? BurnResult::Ok : BurnResult::Failed;
 
     burn_write_opts_free(opts);
     burn_source_free(source);

@@ -76,7 +76,7 @@ class DiscSession {
     struct BurnOutcome {
         int importResult = 0; // non-zero: nothing was burnt
         bool burnRan = false;
-        int burnResult = BURN_RESULT_OK;
+        BurnResult burnResult = BurnResult::Ok;
     };
     // Imports the last session, merges the items into it (of two files with
     // the same name the newer one stays) and writes a new session.

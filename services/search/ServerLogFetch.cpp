@@ -15,7 +15,7 @@ constexpr uint32_t kStopBoundMs = 2000;
 
 } // namespace
 
-int ReadServerLog(ServerLogFetch& f) {
+ServerLogOutcome ReadServerLog(ServerLogFetch& f) {
     auto progress = [&f](int command, int value) {
         if (f.progress)
             f.progress(command, value);
@@ -27,10 +27,10 @@ int ReadServerLog(ServerLogFetch& f) {
     CCGIRequest request = SessionRequest(CGI_GETLOG);
     request.AddParameter("STATE", "COUNT");
     if (!SendSessionRequest(request, countReply, &length))
-        return stopped() ? SERVERLOG_STOPPED : SERVERLOG_FAILED;
+        return stopped() ? ServerLogOutcome::Stopped : ServerLogOutcome::Failed;
     const long count = ParseServerLogCount(ReplyText(countReply, std::min<DWORD>(length, sizeof countReply)));
     if (count <= 0)
-        return SERVERLOG_EMPTY;
+        return ServerLogOutcome::Empty;
     const int aim = int(std::min<long>(count, long(f.uMaxLogList)));
     progress(PROGRESS_SHOW, 0);
     progress(PROGRESS_TOTAL, aim);
@@ -43,7 +43,7 @@ int ReadServerLog(ServerLogFetch& f) {
     for (;;) {
         if (stopped()) {
             progress(PROGRESS_HIDE, 0);
-            return SERVERLOG_STOPPED;
+            return ServerLogOutcome::Stopped;
         }
         request = SessionRequest(CGI_GETLOG);
         request.AddParameter("STATE", firstPage ? "LAST" : "PRE");
@@ -51,11 +51,11 @@ int ReadServerLog(ServerLogFetch& f) {
         length = DWORD(page.size());
         if (!SendSessionRequest(request, page.data(), &length)) {
             progress(PROGRESS_HIDE, 0);
-            return stopped() ? SERVERLOG_STOPPED : SERVERLOG_FAILED;
+            return stopped() ? ServerLogOutcome::Stopped : ServerLogOutcome::Failed;
         }
         if (stopped()) {
             progress(PROGRESS_HIDE, 0);
-            return SERVERLOG_STOPPED;
+            return ServerLogOutcome::Stopped;
         }
         const int whole = int(std::min<size_t>(length, page.size()) / kServerLogRecordSize);
         const int n = std::min(whole, kServerLogMaxEntries - fetched);
@@ -75,12 +75,12 @@ int ReadServerLog(ServerLogFetch& f) {
     if (f.lpLogCount)
         f.lpLogCount->store(std::min(fetched, aim));
     progress(PROGRESS_HIDE, 0);
-    return SERVERLOG_DONE;
+    return ServerLogOutcome::Done;
 }
 
 DWORD GetServerLogThread(ServerLogFetch* fetch, platform::WindowHandle owner) {
-    const int outcome = ReadServerLog(*fetch);
-    if (outcome != SERVERLOG_STOPPED)
+    const ServerLogOutcome outcome = ReadServerLog(*fetch);
+    if (outcome != ServerLogOutcome::Stopped)
         platform::PostMessage(owner, WM_POSTGETLOGSTATUS, uintptr_t(outcome), 0);
     return 0;
 }

@@ -22,11 +22,13 @@ class CoreThread;
 // To the General page: wParam = outcome, lParam 0.
 constexpr int WM_POSTGETLOGSTATUS = platform::WM_USER + 0x11;
 
-enum ServerLogOutcome : int {
-    SERVERLOG_STOPPED = 0, // cancelled: nothing is posted
-    SERVERLOG_DONE = 1,    // the entry count holds the entries in the buffer
-    SERVERLOG_EMPTY = 2,   // the device reports an empty log
-    SERVERLOG_FAILED = 4,  // a request failed
+// The outcome of a reading (SERVERLOG_STOPPED, _DONE, _EMPTY, _FAILED), the
+// number that goes out as the message's wParam.
+enum class ServerLogOutcome : int {
+    Stopped = 0, // cancelled: nothing is posted
+    Done = 1,    // the entry count holds the entries in the buffer
+    Empty = 2,   // the device reports an empty log
+    Failed = 4,  // a request failed
 };
 
 constexpr int kServerLogPageEntries = 30; // a page of fewer entries is the oldest
@@ -41,8 +43,8 @@ struct ServerLogFetch {
 };
 
 // The whole reading on the calling thread; returns the outcome to post
-// (SERVERLOG_STOPPED when it was cancelled).
-int ReadServerLog(ServerLogFetch& fetch);
+// (Stopped when it was cancelled).
+ServerLogOutcome ReadServerLog(ServerLogFetch& fetch);
 
 // The thread procedure: reads the log and posts the outcome to owner unless
 // it was cancelled. Returns 0 on every path.

@@ -94,7 +94,7 @@ void CNetworkBackupDialog::OnInitDialog() {
 
     NetworkBackupDownload::Hooks hooks;
     const platform::WindowHandle self = m_hWnd;
-    hooks.status = [self](int status, int value) {
+    hooks.status = [self](NetBackupStatus status, int value) {
         platform::PostMessage(self, WM_POSTNBKSTATUS, uintptr_t(status), value);
     };
     hooks.player = [this](uint32_t message, uint32_t wParam, uint64_t lParam) {
@@ -167,27 +167,27 @@ void CNetworkBackupDialog::ShowPlay() {
 }
 
 void CNetworkBackupDialog::OnStatus(int status, int value) {
-    switch (status) {
-    case NBK_STATUS_PROGRESS:
+    switch (NetBackupStatus(status)) {
+    case NetBackupStatus::Progress:
         return; // the settings window's bar shows it
-    case NBK_STATUS_WRITING_DISC:
+    case NetBackupStatus::WritingDisc:
         m_writingDisc = true;
         m_statusText = "Writing cd ...";
         update();
         return;
-    case NBK_STATUS_SEND_FAILED:
+    case NetBackupStatus::SendFailed:
         m_statusText = Text(4065);
         break;
-    case NBK_STATUS_FILE_FAILED:
+    case NetBackupStatus::FileFailed:
         m_statusText = Text(4105);
         break;
-    case NBK_STATUS_RECEIVE_FAILED:
+    case NetBackupStatus::ReceiveFailed:
         m_statusText = Text(4106);
         break;
-    case NBK_STATUS_NO_DATA:
+    case NetBackupStatus::NoData:
         m_statusText = Text(4107);
         break;
-    case NBK_STATUS_FINISHED: {
+    case NetBackupStatus::Finished: {
         m_writingDisc = false;
         m_statusText = "Download process is finished";
         m_play->setEnabled(true);
@@ -195,13 +195,13 @@ void CNetworkBackupDialog::OnStatus(int status, int value) {
         ShowPlay();
         break;
     }
-    case NBK_STATUS_BUSY:
+    case NetBackupStatus::Busy:
         m_statusText = Text(4115);
         break;
-    case NBK_STATUS_BLOCK_TOO_LONG:
+    case NetBackupStatus::BlockTooLong:
         m_statusText = Text(4960);
         break;
-    case NBK_STATUS_REFUSED:
+    case NetBackupStatus::Refused:
         m_statusText = Text(4961);
         break;
     default:

@@ -179,17 +179,17 @@ bool ToolBoxPropertyPage::event(QEvent* e) {
     if (platform::WindowMessageEvent::MessageOf(e) != WM_POSTGETLOGSTATUS)
         return CSettingsPage::event(e);
     const auto* message = static_cast<platform::WindowMessageEvent*>(e);
-    switch (message->WParam()) {
-    case SERVERLOG_DONE:
+    switch (ServerLogOutcome(message->WParam())) {
+    case ServerLogOutcome::Done:
         ShowServerLogDialog(m_logReader.Buffer(), m_logReader.Count());
         EndFetch();
         break;
-    case SERVERLOG_EMPTY:
+    case ServerLogOutcome::Empty:
         // The button would otherwise just turn back with nothing to show.
         EndFetch();
         platform::ShowMessageId(IDS_EVENT_LOG_EMPTY); // "The device's event log is empty."
         break;
-    case SERVERLOG_FAILED:
+    case ServerLogOutcome::Failed:
         EndFetch();
         platform::ShowMessageId(IDS_SEND_COMMAND_FAILED); // "Send command to device is failed !!"
         break;

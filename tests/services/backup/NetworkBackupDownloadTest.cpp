@@ -35,12 +35,12 @@ class Download : public backuptest::BackupFixture {
         job.query = {GetSessionID(), 2026, 12, 3, 14, 30, 5, 0, channel, sizeMB};
         job.path = m_path;
         NetworkBackupDownload::Hooks hooks;
-        hooks.status = [this](int s, int v) {
+        hooks.status = [this](NetBackupStatus s, int v) {
             std::lock_guard lock(m_lock);
-            if (s == NBK_STATUS_PROGRESS)
+            if (s == NetBackupStatus::Progress)
                 m_lastPercent = v;
             else
-                m_statuses.push_back(s);
+                m_statuses.push_back(int(s));
         };
         hooks.player = [this](uint32_t m, uint32_t w, uint64_t l) {
             std::lock_guard lock(m_lock);
@@ -93,7 +93,7 @@ TEST_F(Download, ASpanArrivesWholeWithProgressAndPlayerNotices) {
     g_lpApp->dw_PlayerNotifyStep = 102400;
     Run(Limited(600 * 1024));
     const std::string expected = ExpectedSpan(0, kStart, 600 * 1024);
-    EXPECT_EQ(Statuses(), std::vector<int>{NBK_STATUS_FINISHED});
+    EXPECT_EQ(Statuses(), std::vector<int>{int(NetBackupStatus::Finished)});
     EXPECT_TRUE(m_finished);
     EXPECT_TRUE(ReadFile(m_path) == expected);
     EXPECT_EQ(m_received, expected.size());
@@ -120,7 +120,7 @@ TEST_F(Download, APlayerThatStoppedOrNeverAnsweredGetsNoNotices) {
     g_lpApp->f_PlayerAcknowledged = TRUE;
     g_lpApp->f_PlayerStopped = TRUE;
     Run(Limited(200 * 1024));
-    EXPECT_EQ(Statuses(), std::vector<int>{NBK_STATUS_FINISHED});
+    EXPECT_EQ(Statuses(), std::vector<int>{int(NetBackupStatus::Finished)});
     EXPECT_TRUE(m_player.empty());
 }
 
@@ -129,21 +129,21 @@ TEST_F(Download, EachWayTheDeviceEndsTheStreamHasItsStatus) {
         const char* what;
         sim::SimOptions options;
         int channel;
-        int status;
+        NetBackupStatus status;
         uint64_t keptBytes; // a prefix of the span stays in the file
         uint32_t playerMessage;
         bool finished;
     };
     Case cases[] = {
-        {"busy", Limited(100000, {{"/NetworkBk.cgi", sim::FaultKind::Busy, 0, 0}}), 0, NBK_STATUS_BUSY, 0,
+        {"busy", Limited(100000, {{"/NetworkBk.cgi", sim::FaultKind::Busy, 0, 0}}), 0, NetBackupStatus::Busy, 0,
          WM_POSTPLAYEREND, false},
         {"refused", Limited(100000, {{"/NetworkBk.cgi", sim::FaultKind::Status, 404, 0}}), 0,
-         NBK_STATUS_REFUSED, 0, WM_POSTPLAYERABORT, false},
+         NetBackupStatus::Refused, 0, WM_POSTPLAYERABORT, false},
         {"block too long", Limited(100000, {{"/NetworkBk.cgi", sim::FaultKind::Longer, 2049, 0}}), 0,
-         NBK_STATUS_BLOCK_TOO_LONG, 2048, WM_POSTPLAYERABORT, false},
+         NetBackupStatus::BlockTooLong, 2048, WM_POSTPLAYERABORT, false},
         {"dropped", Limited(400000, {{"/NetworkBk.cgi", sim::FaultKind::Close, 100000, 0}}), 0,
-         NBK_STATUS_RECEIVE_FAILED, 100352, WM_POSTPLAYERABORT, false},
-        {"no recording on that channel", Limited(100000), 20, NBK_STATUS_NO_DATA, 0, WM_POSTPLAYEREND, true},
+         NetBackupStatus::ReceiveFailed, 100352, WM_POSTPLAYERABORT, false},
+        {"no recording on that channel", Limited(100000), 20, NetBackupStatus::NoData, 0, WM_POSTPLAYEREND, true},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,7 +152,7 @@ TEST_F(Download, EachWayTheDeviceEndsTheStreamHasItsStatus) {
         g_lpApp->h_PlayerWindow = 4321;
         g_lpApp->f_PlayerAcknowledged = TRUE;
         Run(c.options, c.channel);
-        EXPECT_EQ(Statuses(), std::vector<int>{c.status});
+        EXPECT_EQ(Statuses(), std::vector<int>{int(c.status)});
         EXPECT_EQ(m_finished, c.finished);
         const std::string kept = ReadFile(m_path);
         EXPECT_EQ(kept.size(), c.keptBytes);
@@ -193,9 +193,9 @@ TEST_F(Download, NoDeviceOrNoFileFailsAtOnce) {
     std::vector<uint64_t> aborts;
     std::mutex lock;
     NetworkBackupDownload::Hooks hooks;
-    hooks.status = [&](int s, int) {
+    hooks.status = [&](NetBackupStatus s, int) {
         std::lock_guard l(lock);
-        statuses.push_back(s);
+        statuses.push_back(int(s));
     };
     hooks.player = [&](uint32_t, uint32_t, uint64_t code) {
         std::lock_guard l(lock);
@@ -206,7 +206,7 @@ TEST_F(Download, NoDeviceOrNoFileFailsAtOnce) {
         d.Start();
         ASSERT_TRUE(WaitFor([&] { return !d.IsRunning(); }));
     }
-    EXPECT_EQ(statuses, std::vector<int>{NBK_STATUS_SEND_FAILED});
+    EXPECT_EQ(statuses, std::vector<int>{int(NetBackupStatus::SendFailed)});
     EXPECT_EQ(aborts, std::vector<uint64_t>{PLAYER_ABORT_NETWORK_ERROR});
 
     // A file that cannot be opened.
@@ -221,6 +221,6 @@ TEST_F(Download, NoDeviceOrNoFileFailsAtOnce) {
         d.Start();
         ASSERT_TRUE(WaitFor([&] { return !d.IsRunning(); }));
     }
-    EXPECT_EQ(statuses, std::vector<int>{NBK_STATUS_FILE_FAILED});
+    EXPECT_EQ(statuses, std::vector<int>{int(NetBackupStatus::FileFailed)});
     EXPECT_EQ(aborts, std::vector<uint64_t>{PLAYER_ABORT_FILE_ERROR});
 }

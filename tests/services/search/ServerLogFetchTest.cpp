@@ -31,7 +31,7 @@ using Commands = std::vector<std::pair<int, int>>;
 class ServerLogFetchTest : public SearchDeviceTest {
   protected:
     // One whole reading on this thread.
-    int Read(unsigned maxLogList) {
+    ServerLogOutcome Read(unsigned maxLogList) {
         buffer.assign(kServerLogBufferSize, 0);
         progress.commands.clear();
         count = -1;
@@ -61,7 +61,7 @@ class ServerLogFetchTest : public SearchDeviceTest {
 
 TEST_F(ServerLogFetchTest, ReadsPagesOfThirtyUntilAShortOne) {
     LogOf(75);
-    EXPECT_EQ(Read(300), SERVERLOG_DONE);
+    EXPECT_EQ(Read(300), ServerLogOutcome::Done);
     EXPECT_EQ(count.load(), 75);
     EXPECT_EQ(States(), (std::vector<std::string>{"COUNT", "LAST", "PRE", "PRE"}));
     EXPECT_EQ(progress.commands, (Commands{{1, 0}, {2, 75}, {3, 30}, {3, 60}, {4, 0}}));
@@ -89,7 +89,7 @@ TEST_F(ServerLogFetchTest, StopsAtTheAimOrTheBuffer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entries);
         LogOf(c.entries);
-        EXPECT_EQ(Read(c.maxLogList), SERVERLOG_DONE);
+        EXPECT_EQ(Read(c.maxLogList), ServerLogOutcome::Done);
         EXPECT_EQ(count.load(), c.count);
         EXPECT_EQ(int(States().size()), 1 + c.pages);
         EXPECT_EQ(progress.commands.back(), (std::pair<int, int>{4, 0}));
@@ -98,19 +98,19 @@ TEST_F(ServerLogFetchTest, StopsAtTheAimOrTheBuffer) {
 
 TEST_F(ServerLogFetchTest, EmptyAndFailedReadings) {
     LogOf(0);
-    EXPECT_EQ(Read(300), SERVERLOG_EMPTY);
+    EXPECT_EQ(Read(300), ServerLogOutcome::Empty);
     EXPECT_TRUE(progress.commands.empty());
     EXPECT_EQ(States(), (std::vector<std::string>{"COUNT"}));
 
     // The count request refused: no progress shown.
     device->State().Log().SetEntries(sim::MakeEventLog(device->Profile(), 100));
     SetFault("/Getlog.cgi:status=500@1");
-    EXPECT_EQ(Read(300), SERVERLOG_FAILED);
+    EXPECT_EQ(Read(300), ServerLogOutcome::Failed);
     EXPECT_TRUE(progress.commands.empty());
 
     // The second page refused: the bar goes, the entries so far stay.
     SetFault("/Getlog.cgi:status=500@3");
-    EXPECT_EQ(Read(300), SERVERLOG_FAILED);
+    EXPECT_EQ(Read(300), ServerLogOutcome::Failed);
     EXPECT_EQ(progress.commands, (Commands{{1, 0}, {2, 100}, {3, 30}, {4, 0}}));
     EXPECT_EQ(count.load(), 30);
 }
@@ -118,26 +118,26 @@ TEST_F(ServerLogFetchTest, EmptyAndFailedReadings) {
 TEST_F(ServerLogFetchTest, ACountThatDisagreesWithThePages) {
     // The log shrank after the count: the reading ends at the short page.
     LogOf(45, 55);
-    EXPECT_EQ(Read(300), SERVERLOG_DONE);
+    EXPECT_EQ(Read(300), ServerLogOutcome::Done);
     EXPECT_EQ(count.load(), 45);
     // One entry went after the count: an empty page ends the reading.
     LogOf(60, 1);
-    EXPECT_EQ(Read(300), SERVERLOG_DONE);
+    EXPECT_EQ(Read(300), ServerLogOutcome::Done);
     EXPECT_EQ(count.load(), 60);
     EXPECT_EQ(States(), (std::vector<std::string>{"COUNT", "LAST", "PRE", "PRE"}));
     // It grew: the count caps what is handed on.
     LogOf(200, -150);
-    EXPECT_EQ(Read(300), SERVERLOG_DONE);
+    EXPECT_EQ(Read(300), ServerLogOutcome::Done);
     EXPECT_EQ(count.load(), 50);
     // A count that is no number or is negative reads as an empty log.
     LogOf(200, -400);
-    EXPECT_EQ(Read(300), SERVERLOG_EMPTY);
+    EXPECT_EQ(Read(300), ServerLogOutcome::Empty);
 }
 
 TEST_F(ServerLogFetchTest, APageCutShortKeepsItsWholeEntries) {
     LogOf(75);
     SetFault("/Getlog.cgi:closemidbody@3"); // the second page: 15 of 30 entries arrive
-    EXPECT_EQ(Read(300), SERVERLOG_DONE);
+    EXPECT_EQ(Read(300), ServerLogOutcome::Done);
     EXPECT_EQ(count.load(), 45);
     EXPECT_EQ(States().size(), 3u);
 }
@@ -145,7 +145,7 @@ TEST_F(ServerLogFetchTest, APageCutShortKeepsItsWholeEntries) {
 TEST_F(ServerLogFetchTest, ASetStopEventEndsWithoutAnOutcome) {
     LogOf(75);
     stop.Set();
-    EXPECT_EQ(Read(300), SERVERLOG_STOPPED);
+    EXPECT_EQ(Read(300), ServerLogOutcome::Stopped);
     EXPECT_EQ(progress.commands, (Commands{{1, 0}, {2, 75}, {4, 0}}));
     EXPECT_EQ(States(), (std::vector<std::string>{"COUNT"}));
 }
@@ -180,7 +180,7 @@ TEST_F(ServerLogFetchTest, TheReaderPostsItsOutcomeAndCancels) {
     ASSERT_TRUE(reader.Start(300, owner.handle, progress.Sender()));
     EXPECT_FALSE(reader.Start(300, owner.handle, progress.Sender()) && reader.IsRunning());
     ASSERT_TRUE(owner.WaitForOutcome());
-    EXPECT_EQ(owner.outcomes, std::vector<int>{SERVERLOG_DONE});
+    EXPECT_EQ(owner.outcomes, std::vector<int>{int(ServerLogOutcome::Done)});
     EXPECT_EQ(reader.Count(), 300);
     EXPECT_EQ(ServerLogRecordAt(reader.Buffer(), 0).event_id,
               ServerLogRecordAt(device->State().Log().Page("check", true).data(), 0).event_id);

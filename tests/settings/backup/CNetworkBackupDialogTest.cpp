@@ -100,7 +100,7 @@ TEST_F(BackupDialog, ALongOutcomeIsWrappedInsideTheDialog) {
     StartDevice(o);
     CNetworkBackupDialog d(nullptr, m_params);
     ASSERT_TRUE(WaitForStatus(d));
-    platform::PostMessage(d.Handle(), WM_POSTNBKSTATUS, NBK_STATUS_BLOCK_TOO_LONG, 0);
+    platform::PostMessage(d.Handle(), WM_POSTNBKSTATUS, uintptr_t(NetBackupStatus::BlockTooLong), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return d.StatusText().startsWith("The device sent a block"); }, 5000));
     const QImage shot = d.grab().toImage();
     auto inkIn = [&](int x0, int x1, int y0, int y1) {

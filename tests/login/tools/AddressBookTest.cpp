@@ -1,10 +1,11 @@
-// "IPRecord.dat" and the address book dialog over real files.
+// The address book dialog over real "IPRecord.dat" files.
 #include "login/LoginTestSupport.h"
 
 #include "login/LoginDialog.h"
 #include "login/LoginMessages.h"
 #include "login/tools/addressbook/CAddressBookDialog.h"
 #include "platform/MessageBox.h"
+#include "services/addressbook/IPRecordTestData.h"
 #include "services/addressbook/IPRecordFile.h"
 #include "widgets/CVtxButton.h"
 
@@ -18,27 +19,10 @@
 
 #include <gtest/gtest.h>
 
+using addressbooktest::Record;
 using logintest::LoginEnvironment;
 
 namespace {
-
-std::string Record(const std::string& user, const std::string& ip, const std::string& comment, WORD port,
-                   DWORD ipMarker = IP_RECORD_CHECK_IP) {
-    std::string r(IP_RECORD_SIZE, '\0');
-    auto put32 = [&](size_t at, DWORD v) {
-        for (int i = 0; i < 4; ++i)
-            r[at + size_t(i)] = char(v >> (8 * i));
-    };
-    put32(0, IP_RECORD_CHECK_USER);
-    r.replace(4, user.size(), user);
-    put32(132, ipMarker);
-    r.replace(136, ip.size(), ip);
-    put32(264, IP_RECORD_CHECK_COMMENT);
-    r.replace(268, comment.size(), comment);
-    r[396] = char(port & 0xFF);
-    r[397] = char(port >> 8);
-    return r;
-}
 
 // Opens the book on the program folder's file; act works on it once it runs.
 template <class Act> int RunBook(Act act) {
@@ -52,45 +36,6 @@ template <class Act> int RunBook(Act act) {
 }
 
 } // namespace
-
-TEST(IPRecordFile, RecordsKeepTheirBytesAndTextsAreCutOnWholeCharacters) {
-    const std::string latin1 = "caf\xE9";     // not UTF-8: kept byte for byte
-    const std::string utf8 = "Z\xC3\xBCrich"; // "Zürich"
-    const std::string file = Record("admin", "10.0.0.9", latin1, 8080) + Record("op", "dvr.local", utf8, 80);
-    const auto entries =
-        ParseAddressBook(std::span<const BYTE>(reinterpret_cast<const BYTE*>(file.data()), file.size()));
-    ASSERT_TRUE(entries);
-    ASSERT_EQ(entries->size(), 2u);
-    EXPECT_EQ((*entries)[0].szComment, latin1);
-    EXPECT_EQ((*entries)[1].wPort, 80);
-    const auto rebuilt = BuildAddressBook(*entries);
-    EXPECT_EQ(std::string(rebuilt.begin(), rebuilt.end()), file);
-    EXPECT_EQ(DecodeRecordText(utf8), QString::fromUtf8("Zürich"));
-    EXPECT_EQ(EncodeRecordText(DecodeRecordText(latin1), latin1), latin1);
-    EXPECT_EQ(EncodeRecordText("new", latin1), "new");
-
-    // 126 ASCII bytes and a two-byte character: the character does not fit.
-    const std::string longText = std::string(126, 'a') + "\xC3\xBC" + "tail";
-    EXPECT_EQ(CutText(longText, 127), std::string(126, 'a'));
-    EXPECT_EQ(CutText(std::string(200, 'x'), 127).size(), 127u);
-    EXPECT_EQ(CutText("\xFF\xFE" + std::string(200, 'x'), 127).size(), 127u);
-    IP_RECORD_ENTRY e;
-    e.szComment = std::string(128, 'c');
-    const auto one = BuildAddressBook({e});
-    EXPECT_EQ(one[268 + 126], 'c');
-    EXPECT_EQ(one[268 + 127], 0);
-
-    // A partial record at the end is ignored; a wrong marker refuses the whole file.
-    const std::string partial = file + "x";
-    EXPECT_EQ(
-        ParseAddressBook(std::span<const BYTE>(reinterpret_cast<const BYTE*>(partial.data()), partial.size()))
-            ->size(),
-        2u);
-    const std::string broken = Record("a", "b", "", 1) + Record("a", "b", "", 1, 0x4C4C4C4D);
-    EXPECT_FALSE(
-        ParseAddressBook(std::span<const BYTE>(reinterpret_cast<const BYTE*>(broken.data()), broken.size())));
-    EXPECT_TRUE(ParseAddressBook({})->empty());
-}
 
 TEST(AddressBook, AddEditDeleteAndSelectRoundTripThroughTheFile) {
     LoginEnvironment env(false);

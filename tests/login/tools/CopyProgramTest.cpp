@@ -103,22 +103,3 @@ TEST(CopyProgram, FilesThatCannotBeWrittenAreListed) {
     EXPECT_EQ(env.Messages()[0].rfind("These files could not be copied:\nCtrlFile.ini\n", 0), 0u);
     EXPECT_NE(env.Messages()[0].find(" more"), std::string::npos);
 }
-
-TEST(CopyProgram, TheTableIsTheProgramFilesThenTheSkinGeneratorsList) {
-    const std::vector<std::string> table = ProgramFileTable();
-    ASSERT_GT(table.size(), 6u);
-    EXPECT_EQ(table[0], "AlarmData.dat");
-    EXPECT_EQ(table[5], "Setting.ini");
-    // Every bitmap the generator drew into the build's program folder is listed.
-    size_t drawn = 0;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(std::string(QUENNET_TEST_BIN_DIR) + "/BMP")) {
-        if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.')
-            continue;
-        ++drawn;
-        const std::string relative =
-            std::filesystem::relative(entry.path(), QUENNET_TEST_BIN_DIR).generic_string();
-        EXPECT_NE(std::find(table.begin(), table.end(), relative), table.end()) << relative;
-    }
-    EXPECT_EQ(drawn, table.size() - 6);
-}

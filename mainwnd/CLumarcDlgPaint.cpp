@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/config/TextHelpers.h"
+#include "core/net/DeviceAddress.h"
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
 #include "core/session/SessionGlobals.h"
@@ -45,7 +46,7 @@ void TextAt(QPainter& p, int x, int y, const std::string& text, int right) {
 
 // "IP:a.b.c.d" of a dotted numeric address; nothing for a host name.
 std::string AddressText(const std::string& server) {
-    if (server.empty() || GetAddressType(server) != 2)
+    if (server.empty() || !netaddr::IsDotted(server))
         return {};
     BYTE b[4] = {};
     if (!SplitStringToBytes(server, b, sizeof b, "."))

@@ -4,6 +4,7 @@
 // drawn.
 #include "core/record/FeedRecordFrame.h"
 #include "core/session/App_Struct.h"
+#include "core/session/SyncHandles.h"
 #include "core/stream/JpegFrame.h"
 #include "core/stream/PipelineGlue.h"
 #include "core/stream/PipelineHooks.h"
@@ -16,9 +17,6 @@
 namespace {
 using platform::WAIT_OBJECT_0;
 
-std::shared_ptr<platform::Waitable> Ref(platform::Event& e) {
-    return std::shared_ptr<platform::Waitable>(std::shared_ptr<void>(), &e);
-}
 } // namespace
 
 DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop) {
@@ -38,7 +36,7 @@ DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop) {
     PipelineHooks hooks;
 
     for (;;) {
-        if (WaitForObjects({end, fullSem, Ref(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0 + 1)
+        if (WaitForObjects({end, fullSem, UnownedRef(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0 + 1)
             return 0;
         if (!haveHooks) {
             hooks = GetPipelineHooks(); // the main window has installed them by the first picture
@@ -63,7 +61,7 @@ DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop) {
         // decoded instead of after it.
         socketFree->Release();
 
-        if (WaitForObjects({end, imageFree, Ref(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0 + 1)
+        if (WaitForObjects({end, imageFree, UnownedRef(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0 + 1)
             return 0;
         // The slots are filled in turn; the one after the last picture handed
         // on is free, since the show thread gives them back in the same turn.

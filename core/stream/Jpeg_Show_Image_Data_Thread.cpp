@@ -3,15 +3,13 @@
 // kernel thread shows the picture and gives the slot back when the drawing
 // has finished.
 #include "core/session/App_Struct.h"
+#include "core/session/SyncHandles.h"
 #include "core/session/KernelChannel.h"
 #include "core/stream/StreamThreads.h"
 
 namespace {
 using platform::WAIT_OBJECT_0;
 
-std::shared_ptr<platform::Waitable> Ref(platform::Event& e) {
-    return std::shared_ptr<platform::Waitable>(std::shared_ptr<void>(), &e);
-}
 } // namespace
 
 DWORD Jpeg_Show_Image_Data_Thread(platform::Event& stop) {
@@ -23,7 +21,7 @@ DWORD Jpeg_Show_Image_Data_Thread(platform::Event& stop) {
     auto ready = app->h_JPEGImageBufferRelSem.Get();
     if (!start || !end || !ready || !app->lp_ImageBuffer)
         return 0;
-    if (WaitForObjects({start, Ref(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0)
+    if (WaitForObjects({start, UnownedRef(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0)
         return 0;
 
     bool held = false;
@@ -32,7 +30,7 @@ DWORD Jpeg_Show_Image_Data_Thread(platform::Event& stop) {
         // picture is shown the moment it is ready.
         app->m_MultimediaTimer.WaitTimer();
         if (!held) {
-            if (WaitForObjects({end, ready, Ref(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0 + 1)
+            if (WaitForObjects({end, ready, UnownedRef(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0 + 1)
                 return 0;
             held = true;
         }

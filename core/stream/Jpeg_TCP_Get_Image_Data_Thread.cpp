@@ -3,6 +3,7 @@
 #include "core/config/TraceLog.h"
 #include "core/net/CBlockingSocket.h"
 #include "core/session/App_Struct.h"
+#include "core/session/SyncHandles.h"
 #include "core/session/DeviceModel.h"
 #include "core/session/KernelChannel.h"
 #include "core/session/MainWindowInterface.h"
@@ -25,10 +26,6 @@ using platform::WAIT_OBJECT_0;
 
 // The process-wide read buffer of the receiver.
 BYTE g_byStreamReadBuffer[kStreamReadSize];
-
-std::shared_ptr<platform::Waitable> Ref(platform::Event& e) {
-    return std::shared_ptr<platform::Waitable>(std::shared_ptr<void>(), &e);
-}
 
 DWORD TickCount() {
     return DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -139,7 +136,7 @@ DWORD Jpeg_TCP_Get_Image_Data_Thread(platform::Event& stop) {
     if (!app)
         return 0;
     auto start = app->h_StartToGetJpegImageEvent.Get();
-    if (!start || WaitForObjects({start, Ref(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0)
+    if (!start || WaitForObjects({start, UnownedRef(stop)}, platform::INFINITE_WAIT) != WAIT_OBJECT_0)
         return 0;
 
     ReceiverSession s{app,
@@ -169,7 +166,7 @@ DWORD Jpeg_TCP_Get_Image_Data_Thread(platform::Event& stop) {
     WakeCallGuard wake([&s] { s.socket.Shutdown(); });
     platform::Event watcherStop(true, false);
     platform::WorkerThread watcher("stream reset watcher", [&s, &watcherStop] {
-        const uint32_t r = WaitForObjects({s.reset, s.end, Ref(watcherStop)}, platform::INFINITE_WAIT);
+        const uint32_t r = WaitForObjects({s.reset, s.end, UnownedRef(watcherStop)}, platform::INFINITE_WAIT);
         if (r == WAIT_OBJECT_0)
             s.reset->Set(); // leave the request for the receiver's own check
         if (r == WAIT_OBJECT_0 || r == WAIT_OBJECT_0 + 1)
@@ -227,7 +224,7 @@ DWORD Jpeg_TCP_Get_Image_Data_Thread(platform::Event& stop) {
     for (;;) {
         if (platform::WaitForSingle(s.reset.get(), 0) == WAIT_OBJECT_0)
             return EndQuietly(app, s);
-        const uint32_t r = WaitForObjects({freeSem, s.end, Ref(stop)}, 10000);
+        const uint32_t r = WaitForObjects({freeSem, s.end, UnownedRef(stop)}, 10000);
         if (r != WAIT_OBJECT_0) {
             if (r == WAIT_OBJECT_0 + 1) {
                 // Only a tear-down sets the end event: the session ends without a new login.

@@ -16,6 +16,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -40,6 +43,16 @@ void PostProgress(platform::WindowHandle dialog, int position, bool visible) {
     });
 }
 
+// Whether the peer has closed or reset the connection (as opposed to keeping
+// it open without sending anything).
+bool PeerClosed(const CBlockingSocket& sock) {
+    char byte = 0;
+    const ssize_t n = ::recv(sock.m_hSocket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0)
+        return false;
+    return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 // The device of the settings record.
 CSocketAddress DeviceAddress() {
     const ServerTarget target = GetServerTarget();
@@ -56,6 +69,13 @@ class UploadRun {
     UploadRun(const UploadJob& job, platform::Event& stop, Protocol protocol, Files files)
         : m_job(job), m_stop(stop), m_protocol(protocol), m_files(files), m_timings(GetUpgradeTimings()),
           m_sessionId(GetSessionID()), m_host(g_strLocalIPAddress.Get()) {}
+
+    // A box whose answer the thread waits for, while the dialog lives (its
+    // Cancel and its end stop the thread). false: stopped first.
+    bool ShowAndWait(unsigned id) {
+        platform::ShowMessageIdAndWait(id, {&m_stop, m_files == Files::Parts ? m_job.cancel.get() : nullptr});
+        return !Stopped();
+    }
 
     // The dialog's Cancel (or the program's end) asked the thread to stop.
     bool Stopped() const {
@@ -208,11 +228,16 @@ bool UploadRun::SendStreamed(const UploadPart& part, bool reboot) {
             offset += n;
             Delivered(n);
         }
-        // The device's word on the part. No reply at all does not stop the
-        // upload; a refusal does.
+        // The device's word on the part. A refusal stops the upload, and so
+        // does a connection the device closed without any reply: the part
+        // may still have sat unread in the socket. A reply that is merely
+        // slow to come does not.
         char reply[kStreamHeadBuffer] = {};
         const int got = sock.Receive(reply, int(sizeof reply), m_timings.replyTimeoutS);
+        const bool closedUnanswered = got <= 0 && PeerClosed(sock);
         sock.Cleanup();
+        if (closedUnanswered)
+            return false;
         if (got > 0) {
             const std::optional<DWORD> status = ParseHttpStatus(std::string_view(reply, size_t(got)));
             if (status && *status != 200)
@@ -226,14 +251,16 @@ bool UploadRun::SendStreamed(const UploadPart& part, bool reboot) {
 }
 
 void UploadRun::KeepAliveFailed() {
-    platform::ShowMessageId(IDS_UPGRADE_ERROR);
+    if (!ShowAndWait(IDS_UPGRADE_ERROR))
+        return;
     Post(WM_POSTUPGRADEENABLE);
     PostProgress(m_job.dialog, 0, false);
 }
 
 void UploadRun::PartFailed() {
     m_keepAlive.Cleanup();
-    platform::ShowMessageId(IDS_UPGRADE_ERROR);
+    if (!ShowAndWait(IDS_UPGRADE_ERROR))
+        return;
     Post(WM_POSTUPGRADEENABLE);
     PostProgress(m_job.dialog, 0, false);
     // The streamed packed image leaves the dialog open; the others close it.
@@ -245,7 +272,8 @@ void UploadRun::PartFailed() {
 
 void UploadRun::Finished() {
     m_keepAlive.Cleanup();
-    platform::ShowMessageId(IDS_UPGRADE_OVERWRITE_FLASH);
+    if (!ShowAndWait(IDS_UPGRADE_OVERWRITE_FLASH))
+        return;
     PostProgress(m_job.dialog, 0, false);
     Post(WM_POSTUPGRADEENABLE);
     Post(WM_POSTUPGRADECLOSE);
@@ -370,8 +398,8 @@ std::vector<ChunkRequest> ChunkRequests(const UploadPart& part, bool reboot, std
         out.push_back({r.IsValid() ? r.URL() : std::string(), offset, length});
     };
     if (size <= FW_CHUNK_SIZE) {
-        request(true, false, 0, 0);
-        request(false, true, 0, size);
+        request(true, false, 0, size);
+        request(false, true, size, 0);
         return out;
     }
     const size_t n = (size + FW_CHUNK_SIZE - 1) / FW_CHUNK_SIZE;

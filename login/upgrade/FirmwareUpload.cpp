@@ -70,8 +70,8 @@ class UploadRun {
         : m_job(job), m_stop(stop), m_protocol(protocol), m_files(files), m_timings(GetUpgradeTimings()),
           m_sessionId(GetSessionID()), m_host(g_strLocalIPAddress.Get()) {}
 
-    // A box whose answer the thread waits for, while the dialog lives (its
-    // Cancel and its end stop the thread). false: stopped first.
+    // A box whose answer the thread waits for; the dialog's Cancel or end
+    // (part files) and the program's end stop the wait. false: stopped first.
     bool ShowAndWait(unsigned id) {
         platform::ShowMessageIdAndWait(id, {&m_stop, m_files == Files::Parts ? m_job.cancel.get() : nullptr});
         return !Stopped();

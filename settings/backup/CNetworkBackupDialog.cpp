@@ -235,19 +235,6 @@ void CNetworkBackupDialog::OnCancel() {
     const bool running = m_download && m_download->IsRunning() && !finished;
     if (m_download)
         m_download->Cancel();
-    if (running) {
-        // The data received so far stay in the file under the backup's name.
-        std::string text = platform::LoadStringText(kCancelledText);
-        size_t from = 0;
-        for (const std::string& part : {m_params.path, AmountText(m_download->Received())}) {
-            const size_t at = text.find("%s", from);
-            if (at == std::string::npos)
-                break;
-            text.replace(at, 2, part);
-            from = at + part.size();
-        }
-        platform::ShowMessageText(text, platform::MB_ICONINFORMATION);
-    }
     if (!finished && IsModelK87RFamily() && g_lpApp &&
         CompareVersion("1043", g_lpApp->str_FWVersion.Get()) != 2) {
         CCGIRequest request(kCancelNetworkBackupCommand);
@@ -261,6 +248,19 @@ void CNetworkBackupDialog::OnCancel() {
     if (finished && m_params.copyToCD) {
         TheDiscWriter().Abort();
         SendBackupProgress(4);
+    }
+    if (running) {
+        // The data received so far stay in the file under the backup's name.
+        std::string text = platform::LoadStringText(kCancelledText);
+        size_t from = 0;
+        for (const std::string& part : {m_params.path, AmountText(m_download->Received())}) {
+            const size_t at = text.find("%s", from);
+            if (at == std::string::npos)
+                break;
+            text.replace(at, 2, part);
+            from = at + part.size();
+        }
+        platform::ShowMessageText(text, platform::MB_ICONINFORMATION);
     }
     done(0);
 }

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace platform {
+
+class Event;
 
 enum MessageBoxFlags : unsigned {
     MB_OK = 0x0,
@@ -29,5 +32,15 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 int ShowMessageText(const std::string& text, unsigned flags = MB_OK, const std::string& caption = {});
 // Shows the string-table text of id.
 int ShowMessageId(unsigned id, unsigned flags = MB_OK, const std::string& caption = {});
+
+// For a worker that must have the operator's answer: the box is queued to the
+// interface thread and the worker waits until the box is closed or one of the
+// stop events is set (a stop wins: IDCANCEL; an auto-reset stop event stays
+// set for the caller to see). On the interface thread, or without an
+// application, as ShowMessageText.
+int ShowMessageTextAndWait(const std::string& text, std::initializer_list<Event*> stops, unsigned flags = MB_OK,
+                           const std::string& caption = {});
+int ShowMessageIdAndWait(unsigned id, std::initializer_list<Event*> stops, unsigned flags = MB_OK,
+                         const std::string& caption = {});
 
 } // namespace platform

@@ -114,6 +114,10 @@ BOOL MySystemDialog::CheckPPPoEWithDDNS(const ApplyInput& in) {
 // ---- APPLY ----
 
 void MySystemDialog::OnClickApply() {
+    // A page whose values cannot be taken keeps the window open, as it keeps
+    // the focus when it is left.
+    if (m_PeripheralPage.hasWindow() && !m_PeripheralPage.IdsValid())
+        return;
     ApplyAndClose(CollectPageValues());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "sim/SectionTable.h"
 
@@ -295,6 +296,19 @@ int DeviceState::FirmwareChunk(ChunkStep step, size_t fileSize, const std::strin
                                std::span<const uint8_t> chunk, bool& rebootNow) {
     rebootNow = false;
     std::lock_guard lock(m_mutex);
+    const bool endPending = std::exchange(m_upload.endPending, false);
+    if (step == ChunkStep::Finished && chunk.empty() && !m_upload.active) {
+        // The end of a part its earlier requests carried whole: it names the
+        // part's type (the one its start named, if any) and the reboot.
+        FirmwarePart* part = endPending && !m_firmwareParts.empty() ? &m_firmwareParts.back() : nullptr;
+        if (!part || !type || (m_upload.type && *m_upload.type != *type))
+            return 400;
+        part->typeText = *type;
+        part->type = FirmwareTypeNumber(part->typeText);
+        part->reboot = reboot;
+        rebootNow = reboot;
+        return 200;
+    }
     if (step == ChunkStep::Start) {
         if (fileSize == 0 || fileSize > kMaxFirmwarePart)
             return 400;
@@ -330,6 +344,7 @@ int DeviceState::FirmwareChunk(ChunkStep step, size_t fileSize, const std::strin
         part.reboot = step == ChunkStep::Finished && reboot;
         m_firmwareParts.push_back(part);
         m_upload.active = false;
+        m_upload.endPending = step != ChunkStep::Finished;
         rebootNow = part.reboot;
     }
     return 200;

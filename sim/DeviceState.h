@@ -138,7 +138,9 @@ class DeviceState {
     // Chunked firmware upload ("/UpgradeFW.cgi"): the status to reply.
     enum class ChunkStep { Start, Middle, Finished };
     // type: the request's "Type" text (none: null). A part that named its
-    // type on its first request must name the same on its last.
+    // type on its first request must name the same on its last. A part that
+    // came whole before its "Finished" may still be ended by a "Finished"
+    // without data, which names its type and the reboot.
     int FirmwareChunk(ChunkStep step, size_t fileSize, const std::string* type, bool reboot,
                       std::span<const uint8_t> chunk, bool& rebootNow);
     // Where the chunked part in progress stands: bytes expected and received
@@ -181,6 +183,7 @@ class DeviceState {
         size_t received = 0;
         std::optional<std::string> type;
         uint32_t checksum = kFnvStart;
+        bool endPending = false; // the last part came whole before its "Finished"
     } m_upload;
     std::vector<FirmwarePart> m_firmwareParts;
     DvrSettings m_dvr;

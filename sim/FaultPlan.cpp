@@ -29,6 +29,7 @@ constexpr KindName kKinds[] = {
     {"close", FaultKind::Close, true, false, true, true},
     {"busy", FaultKind::Busy, false, false, false, true},
     {"bareext", FaultKind::BareExtension, true, false},
+    {"headclose", FaultKind::CloseAfterHead, false, false, true},
 };
 
 bool ParseNumber(std::string_view s, long long& out) {

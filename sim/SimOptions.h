@@ -42,6 +42,8 @@ enum class FaultKind {
     Busy,         // backup: the device answers busy
     BareExtension, // stream: from this frame on, new-format headers carry flag 0x2000 without the
                    // extension bytes (the picture's FF D8 follows at once)
+    CloseAfterHead, // firmware: drop the connection right after the request head, reading none of
+                    // the part's bytes and answering nothing
 };
 
 // target: a CGI path ("/Login.cgi"), "*" for every command, "stream", or
@@ -49,7 +51,8 @@ enum class FaultKind {
 // part (N parts received whole before it) and the kind is one of: status=CODE
 // (the part is refused with CODE once its last byte is in), stall[=BYTES] (the
 // device stops reading at that byte of the part, half of it by default, and
-// never answers), close[=BYTES] (the device drops the connection there).
+// never answers), close[=BYTES] (the device drops the connection there),
+// headclose (the device drops the connection right after the request head).
 inline constexpr const char* kFirmwareFaultTarget = "firmware";
 struct FaultSpec {
     std::string target;

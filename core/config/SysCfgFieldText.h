@@ -24,7 +24,8 @@ inline size_t Utf8CutLength(std::string_view text, size_t maxBytes) {
 inline void PutFieldText(char* field, size_t width, std::string_view text, size_t maxBytes) {
     std::memset(field, 0, width);
     const size_t n = Utf8CutLength(text, maxBytes < width ? maxBytes : width);
-    std::memcpy(field, text.data(), n);
+    if (n > 0) // an empty view may have no data at all
+        std::memcpy(field, text.data(), n);
 }
 
 // Fills a whole char array, keeping room for the terminator.

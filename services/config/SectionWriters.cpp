@@ -1,5 +1,6 @@
 #include "services/config/SectionWriters.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -111,14 +112,22 @@ SectionList WriteMailSections(const MailPageValues& v, const LoadedValues_Struct
     SectionList send;
     SYSCFG_SMTP& m = r.smtp;
     if (v.strSender != loaded.strMailFrom) {
-        const size_t head = Utf8CutLength(v.strSender, 15);
+        // Where a continuation field follows, the sender is split at its 15th
+        // byte even inside a character: the reader joins the two parts only
+        // when the first holds all 15 bytes, and so gets the whole text back.
+        const size_t head = std::min<size_t>(v.strSender.size(), 15);
+        const std::string_view first = std::string_view(v.strSender).substr(0, head);
         const std::string_view rest = std::string_view(v.strSender).substr(head);
+        auto putFirst = [&] {
+            std::memset(m.szMailFrom, 0, sizeof m.szMailFrom);
+            std::memcpy(m.szMailFrom, first.data(), first.size());
+        };
         if (ctx.IsDvr() && ctx.AtLeast("1027")) {
-            PutFieldText(m.szMailFrom, v.strSender.substr(0, head));
+            putFirst();
             PutFieldText(r.sntp.szSNTPServer, rest);
             send = {SYSCFG_OPT_SMTP, SYSCFG_OPT_SNTP};
         } else if (ctx.IsServer() && ctx.AtLeast("1003")) {
-            PutFieldText(m.szMailFrom, v.strSender.substr(0, head));
+            putFirst();
             // The two-channel server from "1010" keeps its title in the second
             // half of the continuation area: the continuation then takes only
             // the first half, so that a changed sender never overwrites it.

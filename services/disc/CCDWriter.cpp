@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,24 @@ std::vector<std::string> SplitAddresses(const std::string& text) {
 int64_t FileSize(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
+}
+
+// Whether the file can be written: an existing one is opened (and left as it
+// is), a new one is made and removed again.
+bool CanMakeFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return true;
+    }
+    if (errno != EEXIST)
+        return false;
+    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 } // namespace
@@ -129,6 +148,10 @@ BOOL CCDWriter::CheckDisc() {
         std::string path;
         if (!m_askImageFile || !m_askImageFile(&path) || path.empty())
             return FALSE;
+        if (!CanMakeFile(path)) {
+            Show("Could not open file: " + path + ".");
+            return FALSE;
+        }
         m_imageFile = path;
         return TRUE;
     }
@@ -164,7 +187,7 @@ BOOL CCDWriter::CheckDisc() {
         return FALSE;
     }
     for (const std::string& name : names) {
-        if (IsSameDiscName(name, fileName)) {
+        if (IsDiscNameTaken(name, fileName)) {
             Show("FileName is tha same as other existed file,please modify it");
             return FALSE;
         }

@@ -93,6 +93,13 @@ bool IsSameDiscName(const std::string& a, const std::string& b) {
            });
 }
 
+bool IsDiscNameTaken(const std::string& onDisc, const std::string& newName) {
+    // Compared without case over the length of the new name: a name on the
+    // disc that begins with it ("CH01_0001.dvr.old" for "CH01_0001.dvr")
+    // takes it as well.
+    return onDisc.size() >= newName.size() && IsSameDiscName(onDisc.substr(0, newName.size()), newName);
+}
+
 std::string BurnResultText(int result) {
     if (result >= 0 && result < int(std::size(kBurnResults)))
         return kBurnResults[result];

@@ -47,6 +47,9 @@ std::string DiscFilePart(const std::string& path);
 bool HasDvrExtension(const std::string& name);
 // Two names on a disc are the same file when they are equal without case.
 bool IsSameDiscName(const std::string& a, const std::string& b);
+// Whether a name already on the disc keeps a new file's name from being used:
+// it begins with the new name, without regard to case.
+bool IsDiscNameTaken(const std::string& onDisc, const std::string& newName);
 
 // "Write CD Error : ..." for a burn result (1..7, others unknown); empty for 0.
 std::string BurnResultText(int result);

@@ -14,6 +14,9 @@
 #include "services/firmware/UpgradeTimings.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -23,6 +26,16 @@ constexpr int kPartsKeepAliveSendBuffer = 2048;
 
 enum class Protocol { Chunked, Streamed };
 enum class Files { Parts, Kernel };
+
+// Whether the peer has closed or reset the connection (as opposed to keeping
+// it open without sending anything).
+bool PeerClosed(const CBlockingSocket& sock) {
+    char byte = 0;
+    const ssize_t n = ::recv(sock.m_hSocket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0)
+        return false;
+    return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
 
 // The device of the settings record.
 CSocketAddress DeviceAddress() {
@@ -38,6 +51,13 @@ class UploadRun {
     UploadRun(const UploadJob& job, platform::Event& stop, Protocol protocol, Files files)
         : m_job(job), m_stop(stop), m_protocol(protocol), m_files(files), m_timings(GetUpgradeTimings()),
           m_sessionId(GetSessionID()), m_host(g_strLocalIPAddress.Get()) {}
+
+    // A box whose answer the thread waits for; the dialog's Cancel or end
+    // (part files) and the program's end stop the wait. false: stopped first.
+    bool ShowAndWait(unsigned id) {
+        platform::ShowMessageIdAndWait(id, {&m_stop, m_files == Files::Parts ? m_job.cancel.get() : nullptr});
+        return !Stopped();
+    }
 
     // The dialog's Cancel (or the program's end) asked the thread to stop.
     bool Stopped() const {
@@ -194,11 +214,16 @@ bool UploadRun::SendStreamed(const UploadPart& part, bool reboot) {
             offset += n;
             Delivered(n);
         }
-        // The device's word on the part. No reply at all does not stop the
-        // upload; a refusal does.
+        // The device's word on the part. A refusal stops the upload, and so
+        // does a connection the device closed without any reply: the part
+        // may still have sat unread in the socket. A reply that is merely
+        // slow to come does not.
         char reply[kStreamHeadBuffer] = {};
         const int got = sock.Receive(reply, int(sizeof reply), m_timings.replyTimeoutS);
+        const bool closedUnanswered = got <= 0 && PeerClosed(sock);
         sock.Cleanup();
+        if (closedUnanswered)
+            return false;
         if (got > 0) {
             const std::optional<DWORD> status = ParseHttpStatus(std::string_view(reply, size_t(got)));
             if (status && *status != 200)
@@ -212,14 +237,16 @@ bool UploadRun::SendStreamed(const UploadPart& part, bool reboot) {
 }
 
 void UploadRun::KeepAliveFailed() {
-    platform::ShowMessageId(IDS_UPGRADE_ERROR);
+    if (!ShowAndWait(IDS_UPGRADE_ERROR))
+        return;
     Post(WM_POSTUPGRADEENABLE);
     Progress(0, false);
 }
 
 void UploadRun::PartFailed() {
     m_keepAlive.Cleanup();
-    platform::ShowMessageId(IDS_UPGRADE_ERROR);
+    if (!ShowAndWait(IDS_UPGRADE_ERROR))
+        return;
     Post(WM_POSTUPGRADEENABLE);
     Progress(0, false);
     // The streamed packed image leaves the dialog open; the others close it.
@@ -231,7 +258,8 @@ void UploadRun::PartFailed() {
 
 void UploadRun::Finished() {
     m_keepAlive.Cleanup();
-    platform::ShowMessageId(IDS_UPGRADE_OVERWRITE_FLASH);
+    if (!ShowAndWait(IDS_UPGRADE_OVERWRITE_FLASH))
+        return;
     Progress(0, false);
     Post(WM_POSTUPGRADEENABLE);
     Post(WM_POSTUPGRADECLOSE);
@@ -355,8 +383,8 @@ std::vector<ChunkRequest> ChunkRequests(const UploadPart& part, bool reboot, std
         out.push_back({r.IsValid() ? r.URL() : std::string(), offset, length});
     };
     if (size <= FW_CHUNK_SIZE) {
-        request(true, false, 0, 0);
-        request(false, true, 0, size);
+        request(true, false, 0, size);
+        request(false, true, size, 0);
         return out;
     }
     const size_t n = (size + FW_CHUNK_SIZE - 1) / FW_CHUNK_SIZE;

@@ -65,8 +65,8 @@ std::string KeepAliveQuery(std::string_view sessionId);
 std::string StreamedPartQuery(std::string_view sessionId, size_t size, int type, bool reboot);
 // The chunk requests of one part of size bytes: each request's text (path and
 // parameters) and the range of the part it carries. A part of at most 900
-// bytes goes as a "Start" request without data followed by a "Finished"
-// request carrying the part, so that the device always hears the end of it.
+// bytes goes whole with its "Start" request, followed by a "Finished" request
+// without data, so that the device always hears the end of it.
 struct ChunkRequest {
     std::string url;
     size_t offset = 0;

@@ -9,6 +9,7 @@
 #include "core/session/SessionGlobals.h"
 #include "core/session/SessionRequest.h"
 #include "core/session/SystemModel.h"
+#include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/WorkerThread.h"
 #include "services/disc/CCDWriter.h"
@@ -17,6 +18,8 @@
 #include <QFont>
 #include <QPainter>
 #include <QPushButton>
+
+#include <cstdio>
 
 namespace {
 
@@ -30,6 +33,18 @@ float Scale() {
 
 QString Text(unsigned id) {
     return QString::fromStdString(platform::LoadStringText(id));
+}
+
+constexpr unsigned kCancelledText = 4962;
+
+// "512 KB", "6.6 MB".
+std::string AmountText(uint64_t bytes) {
+    char text[32];
+    if (bytes < (uint64_t(1) << 20))
+        std::snprintf(text, sizeof text, "%llu KB", static_cast<unsigned long long>((bytes + 1023) / 1024));
+    else
+        std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / double(1 << 20));
+    return text;
 }
 
 } // namespace
@@ -218,6 +233,7 @@ void CNetworkBackupDialog::OnPlay() {
 
 void CNetworkBackupDialog::OnCancel() {
     const bool finished = IsFinished();
+    const bool running = m_download && m_download->IsRunning() && !finished;
     if (m_download)
         m_download->Cancel();
     if (!finished && IsModelK87RFamily() && g_lpApp &&
@@ -230,6 +246,19 @@ void CNetworkBackupDialog::OnCancel() {
     if (finished && m_params.copyToCD) {
         TheDiscWriter().Abort();
         SendBackupProgress(4);
+    }
+    if (running) {
+        // The data received so far stay in the file under the backup's name.
+        std::string text = platform::LoadStringText(kCancelledText);
+        size_t from = 0;
+        for (const std::string& part : {m_params.path, AmountText(m_download->Received())}) {
+            const size_t at = text.find("%s", from);
+            if (at == std::string::npos)
+                break;
+            text.replace(at, 2, part);
+            from = at + part.size();
+        }
+        platform::ShowMessageText(text, platform::MB_ICONINFORMATION);
     }
     done(0);
 }

@@ -17,13 +17,18 @@ using namespace pagectl;
 
 namespace {
 
-enum class Continuation { None, Sntp, System };
+// SystemShared: the two-channel server from "1010" keeps its title in the
+// second half of the SYSTEM continuation area, so a sender continues there
+// for 15 bytes only.
+enum class Continuation { None, Sntp, System, SystemShared };
 
 Continuation ContinuationField() {
     const std::string product = g_lpApp->str_ProductID.Get();
     const std::string fw = g_lpApp->str_FWVersion.Get();
     if (IsModelK87RFamily(product))
         return CompareVersion("1027", fw) != 2 ? Continuation::Sntp : Continuation::None;
+    if (IsModelK32R(product) && CompareVersion("1010", fw) != 2)
+        return Continuation::SystemShared;
     if (IsModelK32R(product) || IsModelK77SFamily(product) || IsModelK40T(product))
         return CompareVersion("1003", fw) != 2 ? Continuation::System : Continuation::None;
     return Continuation::None;
@@ -42,7 +47,14 @@ std::string MailPropertyPage::FormatAddress(const std::string& text, int mode) {
 }
 
 size_t MailPropertyPage::SenderLimit() {
-    return ContinuationField() == Continuation::None ? 15 : 42;
+    switch (ContinuationField()) {
+    case Continuation::None:
+        return 15;
+    case Continuation::SystemShared:
+        return 30;
+    default:
+        return 42;
+    }
 }
 
 BOOL MailPropertyPage::OnInitDialog() {
@@ -84,6 +96,9 @@ BOOL MailPropertyPage::OnInitDialog() {
         break;
     case Continuation::System:
         continuation = FieldText(app.m_SysCfgSYSTEM.szMailFromExt);
+        break;
+    case Continuation::SystemShared:
+        continuation = FieldText(app.m_SysCfgSYSTEM.szMailFromExt, 16);
         break;
     case Continuation::None:
         break;

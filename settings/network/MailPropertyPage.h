@@ -24,7 +24,8 @@ class MailPropertyPage : public CSettingsPage {
     void GetValues(MailPageValues& values);
     // Mode 0: an address into its stored form; mode 1: back.
     static std::string FormatAddress(const std::string& text, int mode);
-    // The sender's typing limit: 42 where the device keeps a continuation, else 15.
+    // The sender's typing limit in bytes: 42 where the device keeps a
+    // continuation, 30 where the two-channel server's title shares it, else 15.
     static size_t SenderLimit();
 
     BYTE m_bAccountCount = 0;

@@ -39,6 +39,21 @@ int IndexOr(const QComboBox* c, int read) {
     return c->currentIndex() < 0 ? read : c->currentIndex();
 }
 
+// An hour and minute a picker can show; 00:00 for one it cannot.
+QTime Shown(QTimeEdit* t, int hour, int minute) {
+    const QTime time(hour, minute);
+    t->setTime(time.isValid() ? time : QTime(0, 0));
+    return t->time();
+}
+
+// The picker's hour and minute, or the ones read while it shows what it was given.
+void TimeOr(const QTimeEdit* t, const QTime& shown, int readHour, int readMinute, int& hour, int& minute) {
+    const QTime now = t->time();
+    const bool untouched = now == shown;
+    hour = untouched ? readHour : now.hour();
+    minute = untouched ? readMinute : now.minute();
+}
+
 } // namespace
 
 DVRDatePage::DVRDatePage() : CSettingsPage(343, "Date") {}
@@ -138,9 +153,9 @@ void DVRDatePage::ShowValues() {
     m_byDaylightOn = d.iDaylightSaving ? 1 : 0;
     m_radOn->setChecked(m_byDaylightOn);
     m_radOff->setChecked(!m_byDaylightOn);
-    m_dtStart->setTime(QTime(d.iStartHour, d.iStartMinute));
-    m_dtEnd->setTime(QTime(d.iEndHour, d.iEndMinute));
-    m_dtAdjust->setTime(QTime(d.iAdjustHour, d.iAdjustMinute));
+    m_shownStart = Shown(m_dtStart, d.iStartHour, d.iStartMinute);
+    m_shownEnd = Shown(m_dtEnd, d.iEndHour, d.iEndMinute);
+    m_shownAdjust = Shown(m_dtAdjust, d.iAdjustHour, d.iAdjustMinute);
     SetIndex(m_cboFormat, d.iFormat);
     SetIndex(m_cboStartWeek, d.iStartWeekIndex);
     SetIndex(m_cboStartDay, d.iStartDayOfWeek);
@@ -177,15 +192,14 @@ void DVRDatePage::GetValues(DvrDatePageValues& v) {
     c.iStartWeekIndex = IndexOr(m_cboStartWeek, m_DvrDate.iStartWeekIndex);
     c.iStartDayOfWeek = IndexOr(m_cboStartDay, m_DvrDate.iStartDayOfWeek);
     c.iStartMonth = IndexOr(m_cboStartMonth, m_DvrDate.iStartMonth);
-    c.iStartHour = m_dtStart->time().hour();
-    c.iStartMinute = m_dtStart->time().minute();
+    TimeOr(m_dtStart, m_shownStart, m_DvrDate.iStartHour, m_DvrDate.iStartMinute, c.iStartHour,
+           c.iStartMinute);
     c.iEndWeekIndex = IndexOr(m_cboEndWeek, m_DvrDate.iEndWeekIndex);
     c.iEndDayOfWeek = IndexOr(m_cboEndDay, m_DvrDate.iEndDayOfWeek);
     c.iEndMonth = IndexOr(m_cboEndMonth, m_DvrDate.iEndMonth);
-    c.iEndHour = m_dtEnd->time().hour();
-    c.iEndMinute = m_dtEnd->time().minute();
-    c.iAdjustHour = m_dtAdjust->time().hour();
-    c.iAdjustMinute = m_dtAdjust->time().minute();
+    TimeOr(m_dtEnd, m_shownEnd, m_DvrDate.iEndHour, m_DvrDate.iEndMinute, c.iEndHour, c.iEndMinute);
+    TimeOr(m_dtAdjust, m_shownAdjust, m_DvrDate.iAdjustHour, m_DvrDate.iAdjustMinute, c.iAdjustHour,
+           c.iAdjustMinute);
     // The device's daylight switch may be any non-zero value for on.
     v.loaded.iDaylightSaving = m_DvrDate.iDaylightSaving ? 1 : 0;
 }

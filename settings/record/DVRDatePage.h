@@ -7,6 +7,8 @@
 
 #include "settings/SettingsPage.h"
 
+#include <QTime>
+
 class QComboBox;
 class QDateEdit;
 class QRadioButton;
@@ -47,4 +49,7 @@ class DVRDatePage : public CSettingsPage {
     void SetControlsEnabled(bool on);
     bool m_fBuilt = false;
     bool m_fActive = false;
+    // What the start, end and adjust pickers were set to: a picker still
+    // showing it hands back the hour and minute as read.
+    QTime m_shownStart, m_shownEnd, m_shownAdjust;
 };

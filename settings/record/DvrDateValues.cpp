@@ -34,21 +34,37 @@ DvrDateRead ParseDvrDateReply(std::string_view reply, DvrDate_Struct& d) {
     } else if (r.badKeys.empty()) {
         r.badKeys.push_back("DAY"); // a day its month does not have
     }
-    ReadReplyItems<int>(reply,
-                        {{"FORMAT", 0, 2, &d.iFormat},
-                         {"DAYLIGHTSAVING", 0, 255, &d.iDaylightSaving},
-                         {"STARTWEEKINDEX", 0, 4, &d.iStartWeekIndex},
-                         {"STARTDAYOFWEEK", 0, 6, &d.iStartDayOfWeek},
-                         {"STARTMONTH", 0, 11, &d.iStartMonth},
-                         {"STARTHOUR", 0, 23, &d.iStartHour},
-                         {"STARTMINUTE", 0, 59, &d.iStartMinute},
-                         {"ENDWEEKINDEX", 0, 4, &d.iEndWeekIndex},
-                         {"ENDDAYOFWEEK", 0, 6, &d.iEndDayOfWeek},
-                         {"ENDMONTH", 0, 11, &d.iEndMonth},
-                         {"ENDHOUR", 0, 23, &d.iEndHour},
-                         {"ENDMINUTE", 0, 59, &d.iEndMinute},
-                         {"ADJUSTHOUR", 0, 23, &d.iAdjustHour},
-                         {"ADJUSTMINUTE", 0, 59, &d.iAdjustMinute}},
-                        r.badKeys);
+    // The format and the daylight rule are device bytes. A value the page
+    // cannot show is still taken as the device holds it (and named), so that
+    // the page shows no choice for it and sends it back unchanged.
+    struct ByteItem {
+        const char* key;
+        int hi; // the page's own range is 0..hi
+        int* field;
+    };
+    const ByteItem bytes[] = {{"FORMAT", 2, &d.iFormat},
+                              {"DAYLIGHTSAVING", 255, &d.iDaylightSaving},
+                              {"STARTWEEKINDEX", 4, &d.iStartWeekIndex},
+                              {"STARTDAYOFWEEK", 6, &d.iStartDayOfWeek},
+                              {"STARTMONTH", 11, &d.iStartMonth},
+                              {"STARTHOUR", 23, &d.iStartHour},
+                              {"STARTMINUTE", 59, &d.iStartMinute},
+                              {"ENDWEEKINDEX", 4, &d.iEndWeekIndex},
+                              {"ENDDAYOFWEEK", 6, &d.iEndDayOfWeek},
+                              {"ENDMONTH", 11, &d.iEndMonth},
+                              {"ENDHOUR", 23, &d.iEndHour},
+                              {"ENDMINUTE", 59, &d.iEndMinute},
+                              {"ADJUSTHOUR", 23, &d.iAdjustHour},
+                              {"ADJUSTMINUTE", 59, &d.iAdjustMinute}};
+    for (const ByteItem& item : bytes) {
+        long v = 0;
+        if (ReadItemNumber(reply, item.key, 0, 255, &v) != ItemStatus::Ok) {
+            r.badKeys.push_back(item.key);
+            continue;
+        }
+        *item.field = int(v);
+        if (v > item.hi)
+            r.badKeys.push_back(item.key);
+    }
     return r;
 }

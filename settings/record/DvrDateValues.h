@@ -12,8 +12,9 @@ struct DvrDateRead {
     // The date and time read are a real calendar moment; without one the
     // page cannot show the clock and stays disabled.
     bool dateUsable = false;
-    // Keys that were missing or held no value in range: their fields kept
-    // what they held.
+    // Keys that were missing or held no value in range: a missing key, or a
+    // value that is no byte, leaves its field as it was; a byte the page
+    // cannot show is kept as read.
     std::vector<std::string> badKeys;
 };
 

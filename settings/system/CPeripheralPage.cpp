@@ -1,6 +1,7 @@
 #include "settings/system/CPeripheralPage.h"
 
 #include <cstring>
+#include <optional>
 
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
@@ -18,14 +19,23 @@ const QStringList kBauds = {"2400", "4800", "9600", "19200", "38400", "57600", "
 const QStringList kModels = {"CAMERA",   "1CH DVR", "4CH DVR(FULL)", "4CH DVR(BASIC)", "4CH DMR", "9CH DMR",
                              "16CH DMR", "4CH DQR", "PTZ(NORMAL)",   "4CH MPEG2 DVR",  "PTZ(P-D)"};
 
-// An ID box: digits only, clamped to one byte.
+
+// An ID box: digits only; its range is checked when the page is left or applied.
 QLineEdit* IdEdit(QWidget* parent, int id, QRect r) {
     QLineEdit* e = Edit(parent, id, r);
-    QObject::connect(e, &QLineEdit::textEdited, e, [e] {
-        const inputrules::NumberResult n = inputrules::ReadClampedNumber(e->text(), 0, 255);
-        inputrules::RewriteBox(e, n.empty ? QString() : QString::number(n.value));
-    });
+    e->setMaxLength(9);
+    QObject::connect(e, &QLineEdit::textEdited, e,
+                     [e] { inputrules::RewriteBox(e, inputrules::DigitsOnly(e->text())); });
     return e;
+}
+
+// The ID a box holds, when it is a number of 0..255.
+std::optional<int> IdOf(const QLineEdit* box) {
+    bool ok = false;
+    const int v = box->text().toInt(&ok);
+    if (!ok || v < 0 || v > 255)
+        return std::nullopt;
+    return v;
 }
 
 } // namespace
@@ -69,24 +79,30 @@ BOOL CPeripheralPage::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CPeripheralPage::OnKillActive() {
+bool CPeripheralPage::IdsValid() {
     for (QLineEdit* box : {m_pID1, m_pID2}) {
-        if (box && box->text().isEmpty()) {
+        if (box && !IdOf(box)) {
             platform::ShowMessageId(IDS_BYTE_OUT_OF_RANGE);
             box->setFocus();
-            return FALSE;
+            box->selectAll();
+            return false;
         }
     }
+    return true;
+}
+
+BOOL CPeripheralPage::OnKillActive() {
+    if (!IdsValid())
+        return FALSE;
     return CSettingsPage::OnKillActive();
 }
 
 void CPeripheralPage::GetValues(PeripheralPageValues& values) {
     const LoadedValues_Struct& loaded = Loaded();
-    // An emptied ID box keeps the ID the device holds.
-    const inputrules::NumberResult id1 = inputrules::ReadClampedNumber(m_pID1->text(), 0, 255);
-    const inputrules::NumberResult id2 = inputrules::ReadClampedNumber(m_pID2->text(), 0, 255);
-    m_iID1 = id1.empty ? static_cast<int>(loaded.dwPeri1ID) : static_cast<int>(id1.value);
-    m_iID2 = id2.empty ? static_cast<int>(loaded.dwPeri2ID) : static_cast<int>(id2.value);
+    // APPLY checks the IDs first (IdsValid); a box that still holds no ID
+    // keeps the one the device holds.
+    m_iID1 = IdOf(m_pID1).value_or(static_cast<int>(loaded.dwPeri1ID));
+    m_iID2 = IdOf(m_pID2).value_or(static_cast<int>(loaded.dwPeri2ID));
     m_iBaud1 = m_pBaud1->currentIndex();
     m_iBaud2 = m_pBaud2->currentIndex();
     m_iModel1 = m_pModel1->currentIndex();

@@ -14,6 +14,9 @@ class CPeripheralPage : public CSettingsPage {
 
     BOOL OnInitDialog() override;
     BOOL OnKillActive() override;
+    // Both IDs are numbers of 0..255; otherwise the range message, the box
+    // takes the focus, and the page's values cannot be taken.
+    bool IdsValid();
     void GetValues(PeripheralPageValues& values);
 
     int m_iBaud1 = -1;

@@ -1,5 +1,6 @@
-// Firmware upload: "/UpgradeFW.cgi" in chunks of at most 900 bytes, the
-// cancel requests, and "/GetVersion.cgi".
+// Firmware upload: "/UpgradeFW.cgi" in chunks of at most 900 bytes, each part
+// ended by its "Finished" request (with or without data), the cancel
+// requests, and "/GetVersion.cgi".
 #include "sim/CommandHandlers.h"
 #include "sim/firmware/FirmwareRules.h"
 
@@ -65,7 +66,8 @@ CommandReply HandleUpgradeFw(CommandContext& ctx) {
         fileSize = static_cast<size_t>(*size);
         step = DeviceState::ChunkStep::Start;
     } else if (upgrade && *upgrade == "Finished") {
-        if (!type || !ChunkedTypeAllowed(ctx.state.Profile(), *type) || !req.contentLength || req.body.empty())
+        // Its data may all have come with the earlier requests.
+        if (!type || !ChunkedTypeAllowed(ctx.state.Profile(), *type))
             return CommandReply::Status(400);
         step = DeviceState::ChunkStep::Finished;
     } else if (upgrade) {

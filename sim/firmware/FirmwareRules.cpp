@@ -29,6 +29,8 @@ std::optional<FaultSpec> FirmwareFaultFor(const std::vector<FaultSpec>& faults, 
 }
 
 size_t FaultOffset(const FaultSpec& fault, size_t size) {
+    if (fault.kind == FaultKind::CloseAfterHead)
+        return 0;
     if (fault.value > 0 && size_t(fault.value) < size)
         return size_t(fault.value);
     return size / 2;

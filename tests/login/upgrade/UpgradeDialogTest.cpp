@@ -11,12 +11,15 @@
 #include "login/LoginTools.h"
 #include "login/upgrade/CUpgradeFWDlg.h"
 #include "login/upgrade/FirmwarePickers.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/MessageBoxUi.h"
 #include "services/firmware/UpgradeTimings.h"
 #include "widgets/CDlgGetPath.h"
 #include "widgets/CVtxButton.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -231,6 +234,10 @@ TEST(UpgradeDialog, DeviceFaultsEndTheUploadWithTheErrorMessage) {
         // A dropped connection.
         {"K87R", "1070", {fw, FaultKind::Close, 1000, 0}, 4 << 20, 0, true},
         {"K32R", "1012", {fw, FaultKind::Close, 0, 0}, 5000, 0, true},
+        // A part connection closed right after its head, with no reply: the
+        // part never reached the device.
+        {"K32R", "1013", {fw, FaultKind::CloseAfterHead, 0, 0}, 901, 0, false},
+        {"K87R", "1070", {fw, FaultKind::CloseAfterHead, 0, 1}, 901, 1, true},
     };
     for (const Case& c : cases) {
         const std::string label = std::string(c.model) + " " + c.firmware + " fault " +
@@ -250,6 +257,50 @@ TEST(UpgradeDialog, DeviceFaultsEndTheUploadWithTheErrorMessage) {
         EXPECT_FALSE(f.dialog->Progress()->isVisible()) << label;
         EXPECT_EQ(f.Sim().State().FirmwareParts().size(), c.partsKept) << label;
         EXPECT_EQ(f.Sim().State().RebootCount(), 0) << label;
+    }
+}
+
+// The outcome's box stays up over the open dialog until the operator closes
+// it; only then does the dialog close.
+TEST(UpgradeDialog, TheOutcomeWaitsForTheOperatorsOk) {
+    ShortTimings timings;
+    struct Case {
+        const char* firmware;
+        std::vector<sim::FaultSpec> faults;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"1070", {}, kDone},
+        {"1069", {{sim::kFirmwareFaultTarget, sim::FaultKind::Status, 500, 0}}, kError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firmware);
+        UpgradeFixture f("K87R", c.firmware, c.faults);
+        platform::InstallWidgetMessageBoxes(); // real boxes, in place of the recorder
+        WriteFile(f.Folder() + "/BOOT.BIN", PartBytes(2000, 1));
+        f.Open();
+        QString text;
+        bool dialogShownUnderTheBox = false;
+        QTimer operatorReads;
+        QObject::connect(&operatorReads, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (text.isEmpty()) {
+                text = box->text();
+                // The operator reads for a while; the dialog must still be there then.
+                QTimer::singleShot(300, box, [&, box] {
+                    dialogShownUnderTheBox = f.dialog->isVisible() && f.dialog->UploadRunning();
+                    box->accept();
+                });
+            }
+        });
+        operatorReads.start(10);
+        f.dialog->Button(IDC_UPGRADE_START)->click();
+        EXPECT_TRUE(WaitFor([&] { return !text.isEmpty() && f.Closed() && !f.dialog->UploadRunning(); }));
+        operatorReads.stop();
+        EXPECT_EQ(text.toStdString(), c.text);
+        EXPECT_TRUE(dialogShownUnderTheBox);
     }
 }
 

@@ -95,6 +95,42 @@ TEST(SectionWriters, ASenderChangeKeepsTheTwoChannelServersTitle) {
     EXPECT_EQ(FieldText(f.records.system.szMailFromExt, 16), "der.address@exa");
 }
 
+// A sender whose 15th byte falls inside a character is split at the byte, so
+// that the reader, which joins the continuation only to a full 15 bytes, gets
+// it back whole.
+TEST(SectionWriters, ASenderSplitInsideACharacterReadsBackWhole) {
+    const std::string sender = "abcdefghijklmn\xC3\xA9@ex.org"; // "é" takes bytes 15 and 16
+    for (const SysCfgContext& ctx : {Context(DeviceFamily::Dvr, "1027"), Context(DeviceFamily::K77S, "1003"),
+                                     Context(DeviceFamily::K32R, "1010")}) {
+        Fixture f;
+        f.Load(ctx);
+        MailPageValues v;
+        v.strSender = sender;
+        ASSERT_EQ(WriteMailSections(v, f.loaded, ctx, f.r).size(), 2u) << ctx.firmware;
+        EXPECT_EQ(FieldText(f.records.smtp.szMailFrom).size(), 15u) << ctx.firmware;
+        LoadedValues_Struct again;
+        LoadConfigValues(ctx, f.r, VideoSetting_Struct{}, 0, 0, again);
+        EXPECT_EQ(again.strMailFrom, sender) << ctx.firmware;
+    }
+}
+
+// Ticking the automatic time server empties the server field.
+TEST(SectionWriters, AutomaticTimeServerEmptiesTheField) {
+    Fixture f;
+    PutFieldText(f.records.sntp.szSNTPServer, "time.example.org");
+    f.Load(Context(DeviceFamily::K40T, "1060"));
+    ASSERT_EQ(f.loaded.bAutoSNTP, 0);
+    SNTPPageValues v{1, f.loaded.strSNTPServer, -1, f.loaded.bTimeMode};
+    EXPECT_EQ(WriteSNTPSection(v, f.loaded, f.r), SectionList{SYSCFG_OPT_SNTP});
+    EXPECT_EQ(FieldText(f.records.sntp.szSNTPServer), "");
+    v.strServer = "other.example.org"; // a server text typed while automatic is chosen
+    EXPECT_EQ(WriteSNTPSection(v, f.loaded, f.r), SectionList{SYSCFG_OPT_SNTP});
+    EXPECT_EQ(FieldText(f.records.sntp.szSNTPServer), "");
+    char field[4] = {'x', 'x', 'x', 'x'};
+    PutFieldText(field, std::string_view());
+    EXPECT_EQ(FieldText(field), "");
+}
+
 TEST(SectionWriters, NothingChangedSendsNothing) {
     for (DeviceFamily family :
          {DeviceFamily::Dvr, DeviceFamily::K32R, DeviceFamily::K40T, DeviceFamily::K77S}) {

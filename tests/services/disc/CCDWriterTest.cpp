@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <unistd.h>
@@ -97,6 +100,12 @@ TEST(DiscMedia, NamesVolumeSizesAndTexts) {
     EXPECT_FALSE(HasDvrExtension("dvr"));
     EXPECT_TRUE(IsSameDiscName("ch01_0001.DVR", "CH01_0001.dvr"));
     EXPECT_FALSE(IsSameDiscName("CH01_0001.dvr.old", "CH01_0001.dvr"));
+    // A new file's name is taken by every name on the disc that begins with
+    // it, in any letter case; not by a shorter one.
+    EXPECT_TRUE(IsDiscNameTaken("CH01_0001.dvr.old", "CH01_0001.dvr"));
+    EXPECT_TRUE(IsDiscNameTaken("ch01_0001.DVR", "CH01_0001.dvr"));
+    EXPECT_FALSE(IsDiscNameTaken("CH01_0001.dvr", "CH01_0001.dvr.old"));
+    EXPECT_FALSE(IsDiscNameTaken("CH01_0001.dvr", "CH01_000.dvr"));
     EXPECT_EQ(DiscFilePart("/home/op/Backup/CH01_0003.dvr"), "CH01_0003.dvr");
 
     std::vector<uint8_t> pvd(2048, 0);
@@ -150,6 +159,12 @@ TEST_F(DiscWriter, TwoSessionsOnAFileBackedDriveReadBackByteForByte) {
     EXPECT_FALSE(Prepare("ch01_0001.DVR", 1000, 'x'));
     EXPECT_EQ(m_boxes.Texts().back(), "FileName is tha same as other existed file,please modify it");
     EXPECT_TRUE(Prepare("CH01_000.dvr", 1000, 'x'));
+    // A name on the disc that begins with the new one takes it too.
+    ASSERT_TRUE(Prepare("CH01_0009.dvr", 1000, 'y'));
+    w.SetDiscName(m_home.File("backup/CH01_0009.dvr.old")); // as another program may have named it
+    ASSERT_EQ(w.BurnFile(), 1);
+    EXPECT_FALSE(Prepare("ch01_0009.DVR", 1000, 'z'));
+    EXPECT_EQ(m_boxes.Texts().back(), "FileName is tha same as other existed file,please modify it");
 }
 
 TEST_F(DiscWriter, TheCheckRefusesWhatCannotTakeTheFile) {
@@ -200,6 +215,29 @@ TEST_F(DiscWriter, TheImageRecorderWritesAnIsoImageWithThePlayer) {
     TheDiscWriter().SetImageFileAsker([](std::string*) { return false; });
     EXPECT_FALSE(Prepare("CH02_0008.dvr", 1000, 'q', 2));
     EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+// The image file is tried when it is chosen, before any download: one that
+// cannot be made is refused with its name; the check leaves an existing file
+// as it is and no new one behind.
+TEST_F(DiscWriter, AnImageFileThatCannotBeMadeIsRefusedWhenChosen) {
+    std::string image = m_home.File("no/such/folder/Image.iso");
+    TheDiscWriter().SetImageFileAsker([&](std::string* path) {
+        *path = image;
+        return true;
+    });
+    EXPECT_FALSE(Prepare("CH02_0007.dvr", 1000, 'q', 2));
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_EQ(m_boxes.Texts()[0], "Could not open file: " + image + ".");
+
+    image = m_home.Write("out/Image.iso", "an older image");
+    EXPECT_TRUE(Prepare("CH02_0007.dvr", 1000, 'q', 2));
+    std::ifstream older(image);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "an older image");
+    image = m_home.File("out/New.iso");
+    EXPECT_TRUE(Prepare("CH02_0007.dvr", 1000, 'q', 2));
+    EXPECT_FALSE(std::filesystem::exists(image));
+    EXPECT_EQ(m_boxes.Texts().size(), 1u);
 }
 
 TEST_F(DiscWriter, AnAbortedBurnLeavesTheEarlierSessionInPlace) {

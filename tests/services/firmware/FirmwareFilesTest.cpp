@@ -194,19 +194,20 @@ TEST(ChunkedRequests, PartsSplitIntoRequestsOfAtMost900Bytes) {
          "",
          {{"/UpgradeFW.cgi?Upgrade=Start&FileSize=901", 0, 900},
           {"/UpgradeFW.cgi?Upgrade=Finished&Type=KERNEL", 900, 1}}},
-        // A part that fits one request still ends with "Finished" and "Reboot".
+        // A part that fits one request goes with "Start" and still ends with
+        // "Finished" and "Reboot", in a request of its own without data.
         {&packed,
          900,
          true,
          "S1",
-         {{"/UpgradeFW.cgi?Upgrade=Start&FileSize=900&Cookie=S1", 0, 0},
-          {"/UpgradeFW.cgi?Upgrade=Finished&Type=KERNEL&Reboot=1&Cookie=S1", 0, 900}}},
+         {{"/UpgradeFW.cgi?Upgrade=Start&FileSize=900&Cookie=S1", 0, 900},
+          {"/UpgradeFW.cgi?Upgrade=Finished&Type=KERNEL&Reboot=1&Cookie=S1", 900, 0}}},
         {&file,
          1,
          false,
          "",
-         {{"/UpgradeFW.cgi?Upgrade=Start&FileSize=1&Type=1", 0, 0},
-          {"/UpgradeFW.cgi?Upgrade=Finished&Type=1", 0, 1}}},
+         {{"/UpgradeFW.cgi?Upgrade=Start&FileSize=1&Type=1", 0, 1},
+          {"/UpgradeFW.cgi?Upgrade=Finished&Type=1", 1, 0}}},
         {&file, 0, true, "S1", {}},
     };
     for (const Case& c : cases) {

@@ -94,6 +94,41 @@ TEST_F(BackupDialog, ExitAfterAFailureCancelsOnTheDeviceWhereTheFirmwareAllows) 
     }
 }
 
+// Cancel mid-download keeps what arrived under the backup's name and says so,
+// with how much it holds.
+TEST_F(BackupDialog, CancelMidDownloadTellsWhatTheFileHolds) {
+    sim::SimOptions o;
+    o.backupLimitBytes = 3u << 20;
+    o.backupBytesPerSecond = 256 * 1024;
+    StartDevice(o);
+    m_params.sizeMB = 3;
+    CNetworkBackupDialog d(nullptr, m_params);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(m_params.path).size() > 100 * 1024; }, 20000));
+    d.CancelButton()->click();
+    EXPECT_EQ(d.result(), 0);
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    const std::string text = m_boxes.Texts()[0];
+    EXPECT_NE(text.find(m_params.path), std::string::npos) << text;
+    EXPECT_TRUE(text.find(" KB") != std::string::npos || text.find(" MB") != std::string::npos) << text;
+    // The file keeps the start of the span, no more than was told.
+    const std::string kept = ReadFile(m_params.path);
+    EXPECT_GT(kept.size(), 100u * 1024);
+    EXPECT_LT(kept.size(), 3u << 20);
+    EXPECT_TRUE(ExpectedSpan(0, kStart, 3u << 20).compare(0, kept.size(), kept) == 0);
+
+    // A download that ended on its own closes without a word.
+    sim::SimOptions quick;
+    quick.backupLimitBytes = 64 * 1024;
+    m_device->Stop();
+    StartDevice(quick);
+    m_params.sizeMB = 1;
+    CNetworkBackupDialog done(nullptr, m_params);
+    ASSERT_TRUE(WaitForStatus(done));
+    done.CancelButton()->click();
+    EXPECT_EQ(m_boxes.Texts().size(), 1u);
+}
+
 TEST_F(BackupDialog, ALongOutcomeIsWrappedInsideTheDialog) {
     sim::SimOptions o;
     o.faults = {{"/NetworkBk.cgi", sim::FaultKind::Busy, 0, 0}};

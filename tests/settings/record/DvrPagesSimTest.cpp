@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -254,6 +255,51 @@ TEST_F(DvrPagesSimTest, ACutDateReplyNamesTheMissingKeys) {
     EXPECT_NE(boxes.Texts()[0].find("ADJUSTMINUTE"), std::string::npos);
     EXPECT_EQ(boxes.Texts()[0].find("YEAR"), std::string::npos);
     EXPECT_TRUE(date->IsActive()); // the clock came whole
+}
+
+// Values the page cannot show are shown without a choice and go back as the
+// device has them: an APPLY of the clock alone, or of another daylight
+// field, never moves them.
+TEST_F(DvrPagesSimTest, DateValuesOutOfRangeGoBackAsRead) {
+    Start("K87R");
+    sim::DvrDateSettings held = device->State().Dvr().Date();
+    held.format = 7;
+    held.rule.startMonth = 15;
+    held.rule.startHour = 30;
+    device->State().Dvr().SetDate(held);
+    auto* date = Show<DVRDatePage>("Date");
+    ASSERT_NE(date, nullptr);
+    ASSERT_TRUE(date->IsActive());
+    ASSERT_EQ(boxes.Texts().size(), 1u); // names the keys it cannot show
+    EXPECT_NE(boxes.Texts()[0].find("STARTMONTH"), std::string::npos);
+    EXPECT_EQ(date->m_cboFormat->currentIndex(), -1);
+    EXPECT_EQ(date->m_cboStartMonth->currentIndex(), -1);
+    EXPECT_EQ(date->m_dtDate->displayFormat(), "yyyy - MMM - dd");
+
+    // Another daylight field changed: the start month still goes as read.
+    date->m_cboEndMonth->setCurrentIndex(10);
+    DvrDatePageValues v;
+    date->GetValues(v);
+    EXPECT_EQ(v.current.iStartMonth, 15);
+    EXPECT_EQ(v.current.iStartHour, 30);
+    EXPECT_EQ(v.current.iFormat, 7);
+    date->m_cboEndMonth->setCurrentIndex(held.rule.endMonth);
+
+    device->ClearRequests();
+    date->m_dtClock->setTime(date->m_dtClock->time().addSecs(3600));
+    dialog->OnClickApply();
+    std::map<std::string, std::string> sent;
+    for (const auto& r : device->Requests())
+        if (r.path == "/SetDvrDate.cgi")
+            sent.insert(r.params.begin(), r.params.end());
+    EXPECT_EQ(sent["CHDATE"], "1");
+    EXPECT_EQ(sent["CHFORMAT"], "0");
+    EXPECT_EQ(sent["CHDAYLIGHTTIME"], "0");
+    EXPECT_EQ(sent["FORMAT"], "7");
+    EXPECT_EQ(sent["STARTMONTH"], "15");
+    EXPECT_EQ(sent["STARTHOUR"], "30");
+    EXPECT_EQ(DeviceValue(CGI_GETDVRDATE, "STARTMONTH"), 15);
+    EXPECT_EQ(DeviceValue(CGI_GETDVRDATE, "FORMAT"), 7);
 }
 
 TEST_F(DvrPagesSimTest, TwoChannelServerAlarmPageKeepsThePictureSizeAndStoresTheClientsSwitch) {

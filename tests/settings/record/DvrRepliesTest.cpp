@@ -35,8 +35,9 @@ TEST(DvrDateReply, MissingOrBadKeysKeepTheirFieldsAndAreNamed) {
         ParseDvrDateReply("YEAR=2006;MONTH=12;DAY=21;HOUR=9;MINUTE=5;SECOND=0;FORMAT=9;STARTMONTH=12;", d);
     EXPECT_TRUE(r.dateUsable);
     EXPECT_EQ(d.iEndMonth, 0); // missing: "JAN" stays
-    EXPECT_EQ(d.iStartMonth, 5);
-    EXPECT_EQ(d.iFormat, 0);
+    // Out of the page's range: kept as the device has it, so that it goes back unchanged.
+    EXPECT_EQ(d.iStartMonth, 12);
+    EXPECT_EQ(d.iFormat, 9);
     auto has = [&](const char* k) {
         return std::find(r.badKeys.begin(), r.badKeys.end(), k) != r.badKeys.end();
     };

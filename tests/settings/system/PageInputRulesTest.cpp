@@ -203,6 +203,55 @@ TEST_F(PageInputRulesTest, MailRecipientsAndTheirStoredForm) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&smtp[0x88 + 48 * 3])), "user2 <user2@example.test>");
 }
 
+// The two-channel server from "1010" keeps 15 continuation bytes beside its
+// title: the sender box takes 30 there, and what is typed comes back whole.
+TEST_F(PageInputRulesTest, MailSenderTakesWhatTheFirmwareCanStore) {
+    const QString sender = "a.very.long.sender.address@example.org"; // 38 characters
+    struct Case {
+        const char* model;
+        const char* firmware;
+        int limit;
+    } cases[] = {{"K32R", "1010", 30}, {"K32R", "1009", 38}, {"K87R", "1030", 38}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.firmware);
+        Open(c.model, c.firmware);
+        ASSERT_TRUE(Show(&dialog->m_MailPage));
+        QLineEdit* from = Ctl<QLineEdit>(&dialog->m_MailPage, 1045);
+        Type(from, sender);
+        EXPECT_EQ(from->text(), sender.left(c.limit));
+        dialog->OnClickApply();
+        ASSERT_TRUE(GetSysCfg(SYSCFG_OPT_ALL, nullptr, 0));
+        Reopen();
+        ASSERT_TRUE(Show(&dialog->m_MailPage));
+        EXPECT_EQ(Ctl<QLineEdit>(&dialog->m_MailPage, 1045)->text(), sender.left(c.limit));
+    }
+}
+
+// An ID above 255 is refused with the range message when the page is left
+// or applied, never made 255 on the quiet.
+TEST_F(PageInputRulesTest, PeripheralIdOutOfRangeIsRefused) {
+    Open("K32R");
+    ASSERT_TRUE(Show(&dialog->m_PeripheralPage));
+    CPeripheralPage& page = dialog->m_PeripheralPage;
+    QLineEdit* id1 = Ctl<QLineEdit>(&page, 1040);
+    const std::vector<uint8_t> before = Stored(sim::kSecPERI);
+    Type(id1, "300");
+    EXPECT_EQ(id1->text(), "300");
+    EXPECT_FALSE(page.OnKillActive());
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], "Please enter an integer between 0 and 255.");
+    // APPLY refuses as well: nothing is written and the window stays.
+    dialog->OnClickApply();
+    EXPECT_EQ(boxes.Texts().size(), 2u);
+    EXPECT_EQ(Sent("/SetSysCfg.cgi"), 0);
+    EXPECT_EQ(Stored(sim::kSecPERI), before);
+    EXPECT_TRUE(dialog->IsWindowAlive());
+    Type(id1, "254");
+    EXPECT_TRUE(page.OnKillActive());
+    dialog->OnClickApply();
+    EXPECT_EQ(Stored(sim::kSecPERI)[0x0c], 254);
+}
+
 TEST_F(PageInputRulesTest, DdnsAutoBoxFollowsTheNetworkPagesIpType) {
     Open("K87R");
     ASSERT_TRUE(Show(&dialog->m_NetworkPage));

@@ -59,6 +59,31 @@ TEST(SimFirmwareRules, ChunkedTypesFollowTheModel) {
     }
 }
 
+// A part that fits one request: its data go with "Start", and a "Finished"
+// without data names its type and the reboot.
+TEST(SimFirmwareRules, APartInItsStartRequestEndsWithAnEmptyFinished) {
+    sim::SimOptions o;
+    o.model = "K87R";
+    auto sim = StartSimulator(o);
+    const uint16_t port = sim->Port();
+    const std::string sid = Login(port);
+    // An empty "Finished" with no part just sent whole is refused.
+    EXPECT_EQ(Exchange(port, "/UpgradeFW.cgi?Upgrade=Finished&Type=3&Cookie=" + sid).status, 400);
+    EXPECT_EQ(Exchange(port, "/UpgradeFW.cgi?Upgrade=Start&FileSize=10&Type=3&Cookie=" + sid, Bytes(5), true)
+                  .status,
+              200);
+    EXPECT_EQ(Exchange(port, "/UpgradeFW.cgi?Upgrade=Finished&Type=3&Cookie=" + sid).status, 400);
+    EXPECT_EQ(Exchange(port, "/UpgradeFW.cgi?Upgrade=Start&FileSize=10&Type=3&Cookie=" + sid, Bytes(10), true)
+                  .status,
+              200);
+    EXPECT_EQ(Exchange(port, "/UpgradeFW.cgi?Upgrade=Finished&Type=3&Reboot=1&Cookie=" + sid).status, 200);
+    const auto parts = sim->State().FirmwareParts();
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].typeText, "3");
+    EXPECT_EQ(parts[0].checksum, sim::Fnv1a(sim::kFnvStart, Bytes(10)));
+    EXPECT_TRUE(parts[0].reboot);
+}
+
 TEST(SimFirmwareRules, RequestsOutOfOrderAreRefused) {
     auto sim = StartSimulator();
     const uint16_t port = sim->Port();
@@ -89,4 +114,8 @@ TEST(SimFirmwareRules, FirmwareFaultSpecs) {
     EXPECT_FALSE(sim::ParseFaultSpec("firmware:junk"));
     EXPECT_FALSE(sim::ParseFaultSpec("firmware:longer"));
     EXPECT_FALSE(sim::ParseFaultSpec("/Login.cgi:close"));
+    const auto headClose = sim::ParseFaultSpec("firmware:headclose@1");
+    ASSERT_TRUE(headClose);
+    EXPECT_EQ(headClose->kind, sim::FaultKind::CloseAfterHead);
+    EXPECT_EQ(headClose->frame, 1u);
 }

@@ -153,8 +153,11 @@ bool WriteAddressBookFile(const QString& path, const std::vector<IP_RECORD_ENTRY
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // The bytes sit in the file's buffer until the flush: a disk that fills
+    // up shows only there, and the temporary file must not replace the book.
     if (file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) !=
-        qint64(bytes.size())) {
+            qint64(bytes.size()) ||
+        !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -31,6 +31,10 @@ class MessageBoxRecorder {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_texts;
     }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_texts.clear();
+    }
 
   private:
     std::atomic<int> m_answer;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -54,11 +55,24 @@ TEST(CopyProgram, CopiesTheProgramFilesAndEverySkinThenPointsTheSettingsAtTheCop
     EXPECT_TRUE(env.Messages().empty());
 
     const std::string d = dest.toStdString() + "/";
-    for (const std::string& name : ProgramFileTable())
-        EXPECT_EQ(std::filesystem::exists(d + name), std::filesystem::exists(home + "/" + name)) << name;
-    EXPECT_TRUE(std::filesystem::exists(d + "BMP/LOGIN/search.bmp"));
-    EXPECT_TRUE(std::filesystem::exists(d + "BMP/N_VGA_BG.bmp"));
-    EXPECT_FALSE(std::filesystem::exists(d + "alarm.wav"));
+    // The program files the source holds and skins of each group, by name.
+    for (const char* name : {"CtrlFile.ini", "quennet", "Setting.ini", "BMP/N_VGA_BG.bmp", "BMP/cut8.BMP",
+                             "BMP/login_ok_over.bmp", "BMP/OMBRIX_LOGO.bmp", "BMP/LOGIN/search.bmp",
+                             "BMP/LOGIN/address.BMP", "BMP/LOGIN/login_0.bmp"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(d + name)) << name;
+    // Every skin of the source, whole.
+    int skins = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home + "/BMP")) {
+        if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') // the build's stamp
+            continue;
+        ++skins;
+        const std::string relative = std::filesystem::relative(entry.path(), home).generic_string();
+        EXPECT_EQ(std::filesystem::file_size(d + relative), entry.file_size()) << relative;
+    }
+    EXPECT_GT(skins, 100);
+    // What the source lacks is skipped.
+    for (const char* name : {"AlarmData.dat", "alarm.wav", "Replayon"})
+        EXPECT_FALSE(std::filesystem::exists(d + name)) << name;
     EXPECT_TRUE((std::filesystem::status(d + "quennet").permissions() & std::filesystem::perms::owner_exec) !=
                 std::filesystem::perms::none);
 

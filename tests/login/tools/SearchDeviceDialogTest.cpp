@@ -159,41 +159,65 @@ TEST(SearchDevice, ApplyChangesTheSelectedDevicesNetworkSettings) {
     ASSERT_EQ(dlg->DeviceCount(), 1);
 
     // Nothing selected: nothing sent.
+    const int searches = UdpRequests(*device);
     dlg->OnApply();
     dlg->OnResetDefault();
     EXPECT_EQ(env.Messages(), std::vector<std::string>(2, "Need select a item form list"));
-    const int searches = UdpRequests(*device);
+    EXPECT_EQ(UdpRequests(*device), searches);
     env.ClearMessages();
 
     dlg->List()->setCurrentItem(dlg->List()->topLevelItem(0));
+    // Refused before anything is sent; a port alone is a change and goes out.
     struct Refusal {
         const char* name;
         const char* user;
         const char* password;
         bool ok;
         const char* address;
+        const char* port; // null: as the device reported it
         std::vector<std::string> messages;
+        bool sent = false;
     } refusals[] = {
-        {"cancelled", "admin", "1234", false, "10.0.0.9", {}},
-        {"no password", "admin", "", true, "10.0.0.9", {"password is wrong"}},
-        {"no user", "", "1234", true, "10.0.0.9", {"username is wrong"}},
-        {"unchanged", "admin", "1234", true, "127.0.0.1", {"The apply network setting is not changed"}},
+        {"cancelled", "admin", "1234", false, "10.0.0.9", nullptr, {}},
+        {"no password", "admin", "", true, "10.0.0.9", nullptr, {"password is wrong"}},
+        {"no user", "", "1234", true, "10.0.0.9", nullptr, {"username is wrong"}},
+        {"unchanged",
+         "admin",
+         "1234",
+         true,
+         "127.0.0.1",
+         nullptr,
+         {"The apply network setting is not changed"}},
         {"bad address",
          "admin",
          "1234",
          true,
          "10.0.0.300",
+         nullptr,
          {"Server IP: the address must be four numbers from 0 to 255 separated by dots"}},
+        {"only the port differs",
+         "admin",
+         "1234",
+         true,
+         "127.0.0.1",
+         "8089",
+         {"Apply setting is successfully"},
+         true},
     };
+    const QString reportedPort = dlg->Field(IDC_SEARCH_PORT)->text();
+    ASSERT_NE(reportedPort, "8089");
     for (const Refusal& r : refusals) {
         env.ClearMessages();
+        const int before = UdpRequests(*device);
         dlg->Field(IDC_SEARCH_IP)->setText(r.address);
+        dlg->Field(IDC_SEARCH_PORT)->setText(r.port ? QString(r.port) : reportedPort);
         AnswerPrompt(r.user, r.password, r.ok);
         dlg->OnApply();
         EXPECT_EQ(env.Messages(), r.messages) << r.name;
-        EXPECT_FALSE(dlg->m_fChosen) << r.name;
+        EXPECT_EQ(bool(dlg->m_fChosen), r.sent) << r.name;
+        EXPECT_EQ(UdpRequests(*device), before + int(r.sent)) << r.name;
     }
-    EXPECT_EQ(UdpRequests(*device), searches);
+    EXPECT_EQ(device->State().GetNetwork().webPort, 8089);
 
     // A supervisor changes address, mask and port.
     env.ClearMessages();

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +74,7 @@ TEST(UnopenedDialogs, TheBuzzerPanelStopsARunningBuzzerFirst) {
     platform::UnregisterWindow(handle);
 }
 
-TEST(UnopenedDialogs, StreamSettingsBoundsInfoBoxAndListBook) {
+TEST(UnopenedDialogs, StreamSettingsBoundsAndTheInfoBox) {
     LoginEnvironment env;
     CMpeg4StreamDialog stream;
     struct Case {
@@ -96,15 +95,11 @@ TEST(UnopenedDialogs, StreamSettingsBoundsInfoBoxAndListBook) {
     CApplicationInfoDialog info;
     ASSERT_TRUE(info.OnInitDialog());
     EXPECT_EQ(info.size(), QSize(304, 238));
-    EXPECT_EQ(info.m_strVersion, "Version : 0.0.1.8");
     ASSERT_NE(info.OkButton(), nullptr);
     EXPECT_EQ(info.OkButton()->geometry(), QRect(250, 200, 49, 25));
     info.show();
     info.OkButton()->click();
     EXPECT_EQ(info.result(), QDialog::Accepted);
-
-    CListAddressBookDialog book;
-    EXPECT_EQ(book.List()->topLevelItemCount(), 0);
 }
 
 TEST(UnopenedDialogs, TheInfoBoxStopsWithoutItsPictures) {

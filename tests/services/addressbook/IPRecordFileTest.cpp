@@ -2,8 +2,14 @@
 // partial and damaged files.
 #include "services/addressbook/IPRecordFile.h"
 #include "services/addressbook/IPRecordTestData.h"
+#include "support/TempProgramFolder.h"
 
 #include <QString>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -49,4 +55,29 @@ TEST(IPRecordFile, RecordsKeepTheirBytesAndTextsAreCutOnWholeCharacters) {
     EXPECT_FALSE(
         ParseAddressBook(std::span<const BYTE>(reinterpret_cast<const BYTE*>(broken.data()), broken.size())));
     EXPECT_TRUE(ParseAddressBook({})->empty());
+}
+
+// A write that fails part-way (a file-size limit below the new book's size)
+// is reported, and the old book stays whole on disk.
+TEST(IPRecordFile, AWriteThatFailsPartWayLeavesTheOldBookWhole) {
+    testsupport::TempProgramFolder home;
+    const std::string old = Record("admin", "10.0.0.9", "office", 8080) + Record("op", "10.0.0.10", "", 80);
+    const QString path = QString::fromStdString(home.Write("IPRecord.dat", old));
+    std::vector<IP_RECORD_ENTRY> entries(5, IP_RECORD_ENTRY{"viewer", "192.168.1.77", "shop", 8081});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(WriteAddressBookFile(path, entries) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(home.Read("IPRecord.dat"), old);
+    // Without the limit the same book is written whole.
+    ASSERT_TRUE(WriteAddressBookFile(path, entries));
+    EXPECT_EQ(home.Read("IPRecord.dat").size(), 5 * IP_RECORD_SIZE);
 }

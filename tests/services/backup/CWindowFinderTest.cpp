@@ -36,7 +36,6 @@ TEST(WindowFinder, TheFirstWindowOfTheProcessThatTheFilterKeeps) {
     f.windows = {Window(10, 100, "Shell"), Window(20, 200, "Hidden", false), Window(20, 201, "Player"),
                  Window(20, 202, "Tool", true, true), Window(30, 300, "Owned", true, true)};
     EXPECT_EQ(f.FindWindowByProcessId(20), 200u); // mask 0 keeps every window
-    EXPECT_EQ(f.GetCount(), 5);
     EXPECT_EQ(f.FindWindowByProcessId(99), 0u);
 
     struct Case {

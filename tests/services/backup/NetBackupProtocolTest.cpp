@@ -3,45 +3,40 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
-namespace {
+using Bytes = std::array<uint8_t, 8>;
 
-std::array<uint8_t, 8> Header(uint32_t length, uint32_t type) {
-    std::array<uint8_t, 8> h{};
-    EncodeBlockHeader({length, type}, h.data());
-    return h;
-}
-
-} // namespace
-
+// Headers as the device sends them: u32 length, then u32 type, little-endian.
 TEST(NetBackupProtocol, BlockHeadersAreCheckedBeforeAnyRead) {
     struct Case {
-        std::array<uint8_t, 8> header;
+        Bytes header;
         bool first;
         NetBackupBlock kind;
     };
-    const auto text = [](const char* s) {
-        std::array<uint8_t, 8> h{};
-        std::memcpy(h.data(), s, 8);
-        return h;
-    };
     const Case cases[] = {
-        {Header(2048, 3), true, NetBackupBlock::Data},
-        {Header(0, 3), false, NetBackupBlock::Data},
-        {Header(2049, 3), false, NetBackupBlock::TooLong},
-        {Header(0xFFFFFFFF, 3), false, NetBackupBlock::TooLong},
-        {Header(0, 1), false, NetBackupBlock::End},
-        {Header(77, 6), true, NetBackupBlock::Busy},
-        {Header(500, 2), false, NetBackupBlock::Skip},
-        {text("HTTP/1.1"), true, NetBackupBlock::Refused},
-        {text("HTTP/1.1"), false, NetBackupBlock::Skip}, // only a reply's first bytes
+        {{0x00, 0x08, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00}, true, NetBackupBlock::Data}, // 2048 bytes
+        {{0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00}, false, NetBackupBlock::Data},
+        {{0x01, 0x08, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00}, false, NetBackupBlock::TooLong}, // 2049
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0x03, 0x00, 0x00, 0x00}, false, NetBackupBlock::TooLong},
+        {{0x00, 0x08, 0x00, 0x00, 0x03, 0x00, 0x00, 0x01}, false, NetBackupBlock::Skip}, // type 0x01000003
+        {{0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}, false, NetBackupBlock::End},
+        {{0x4D, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00}, true, NetBackupBlock::Busy},
+        {{0xF4, 0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00}, false, NetBackupBlock::Skip},
+        {{'H', 'T', 'T', 'P', '/', '1', '.', '1'}, true, NetBackupBlock::Refused},
+        {{'H', 'T', 'T', 'P', '/', '1', '.', '1'}, false, NetBackupBlock::Skip}, // only a reply's first bytes
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClassifyBlock(c.header, c.first), c.kind) << int(c.kind);
-    const NETBK_BLOCK_HEADER h = ParseBlockHeader(Header(0x01020304, 3));
+    const Bytes bytes = {0x04, 0x03, 0x02, 0x01, 0x03, 0x00, 0x00, 0x00};
+    const NETBK_BLOCK_HEADER h = ParseBlockHeader(bytes);
     EXPECT_EQ(h.dwLength, 0x01020304u);
     EXPECT_EQ(h.dwType, 3u);
+    // The simulator's encoder writes the same bytes.
+    Bytes encoded{};
+    EncodeBlockHeader({0x01020304, 3}, encoded.data());
+    EXPECT_EQ(encoded, bytes);
 }
 
 TEST(NetBackupProtocol, PercentOfTheAskedSize) {

@@ -1,8 +1,10 @@
 #include "services/backup/NetworkBackupDownload.h"
 #include "BackupTestSupport.h"
+#include "core/player/CFileMutex.h"
 #include "core/player/PlayerProtocol.h"
 
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <unistd.h>
 
@@ -25,8 +27,10 @@ class Download : public backuptest::BackupFixture {
         m_path = m_home.Write("backup/CH01_0001.dvr", "");
     }
 
-    // Runs a download of channel (from 0) and size to its end.
-    void Run(sim::SimOptions options, int channel = 0, int sizeMB = 1, bool cancelMidway = false) {
+    // Runs a download of channel (from 0) and size to its end; during runs
+    // while it goes, fileLock is the lock it shares with the player.
+    void Run(sim::SimOptions options, int channel = 0, int sizeMB = 1,
+             const std::function<void(NetworkBackupDownload&)>& during = {}, CFileMutex* fileLock = nullptr) {
         StartDevice(options);
         NetworkBackupJob job;
         job.serverName = "127.0.0.1";
@@ -51,12 +55,11 @@ class Download : public backuptest::BackupFixture {
             if (m_progress.empty() || m_progress.back() != c)
                 m_progress.push_back(c);
         };
+        hooks.fileMutex = fileLock;
         NetworkBackupDownload download(std::move(job), std::move(hooks));
         ASSERT_TRUE(download.Start());
-        if (cancelMidway) {
-            ASSERT_TRUE(WaitFor([&] { return download.Received() > 64 * 1024; }));
-            download.Cancel();
-        }
+        if (during)
+            during(download);
         ASSERT_TRUE(WaitFor([&] { return !download.IsRunning(); }));
         m_finished = download.IsFinished();
         m_received = download.Received();
@@ -116,12 +119,43 @@ TEST_F(Download, ASpanArrivesWholeWithProgressAndPlayerNotices) {
 }
 
 TEST_F(Download, APlayerThatStoppedOrNeverAnsweredGetsNoNotices) {
-    g_lpApp->h_PlayerWindow = 4321;
-    g_lpApp->f_PlayerAcknowledged = TRUE;
-    g_lpApp->f_PlayerStopped = TRUE;
-    Run(Limited(200 * 1024));
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "stopped" : "never answered");
+        m_statuses.clear();
+        m_player.clear();
+        g_lpApp->h_PlayerWindow = 4321;
+        g_lpApp->f_PlayerAcknowledged = answered;
+        g_lpApp->f_PlayerStopped = answered;
+        Run(Limited(200 * 1024));
+        EXPECT_EQ(Statuses(), std::vector<int>{int(NetBackupStatus::Finished)});
+        EXPECT_TRUE(m_player.empty());
+        m_device->Stop();
+    }
+}
+
+// While the player holds the download's file lock (it reads the file), no
+// block goes into the file; once it lets go the download goes on to the end.
+TEST_F(Download, BlocksGoIntoTheFileOnlyUnderThePlayersLock) {
+    CFileMutex download;
+    ASSERT_TRUE(download.Create(CFileMutex::MakeDownloadMutexName(uint64_t(::getpid()))));
+    CFileMutex player;
+    ASSERT_TRUE(player.Open(download.Name()));
+    ASSERT_TRUE(player.Lock(0));
+    Run(
+        Limited(200 * 1024), 0, 1,
+        [&](NetworkBackupDownload& d) {
+            const bool asked = m_device->WaitForRequest("/NetworkBk.cgi", 5000).has_value();
+            // The blocks are on their way: for a second the file must stay empty.
+            const bool grew = WaitFor([&] { return !ReadFile(m_path).empty(); }, 1000);
+            const bool waiting = d.IsRunning() && d.Received() == 0;
+            player.Unlock();
+            EXPECT_TRUE(asked);
+            EXPECT_FALSE(grew);
+            EXPECT_TRUE(waiting);
+        },
+        &download);
     EXPECT_EQ(Statuses(), std::vector<int>{int(NetBackupStatus::Finished)});
-    EXPECT_TRUE(m_player.empty());
+    EXPECT_TRUE(ReadFile(m_path) == ExpectedSpan(0, kStart, 200 * 1024));
 }
 
 TEST_F(Download, EachWayTheDeviceEndsTheStreamHasItsStatus) {
@@ -131,19 +165,24 @@ TEST_F(Download, EachWayTheDeviceEndsTheStreamHasItsStatus) {
         int channel;
         NetBackupStatus status;
         uint64_t keptBytes; // a prefix of the span stays in the file
+        // The one message the player gets: the end (its code in wParam) or
+        // a network error (0xF0000002 in lParam).
         uint32_t playerMessage;
+        uint32_t playerWParam;
+        uint64_t playerLParam;
         bool finished;
     };
     Case cases[] = {
         {"busy", Limited(100000, {{"/NetworkBk.cgi", sim::FaultKind::Busy, 0, 0}}), 0, NetBackupStatus::Busy, 0,
-         WM_POSTPLAYEREND, false},
+         WM_POSTPLAYEREND, 1, 0, false},
         {"refused", Limited(100000, {{"/NetworkBk.cgi", sim::FaultKind::Status, 404, 0}}), 0,
-         NetBackupStatus::Refused, 0, WM_POSTPLAYERABORT, false},
+         NetBackupStatus::Refused, 0, WM_POSTPLAYERABORT, 0, 0xF0000002, false},
         {"block too long", Limited(100000, {{"/NetworkBk.cgi", sim::FaultKind::Longer, 2049, 0}}), 0,
-         NetBackupStatus::BlockTooLong, 2048, WM_POSTPLAYERABORT, false},
+         NetBackupStatus::BlockTooLong, 2048, WM_POSTPLAYERABORT, 0, 0xF0000002, false},
         {"dropped", Limited(400000, {{"/NetworkBk.cgi", sim::FaultKind::Close, 100000, 0}}), 0,
-         NetBackupStatus::ReceiveFailed, 100352, WM_POSTPLAYERABORT, false},
-        {"no recording on that channel", Limited(100000), 20, NetBackupStatus::NoData, 0, WM_POSTPLAYEREND, true},
+         NetBackupStatus::ReceiveFailed, 100352, WM_POSTPLAYERABORT, 0, 0xF0000002, false},
+        {"no recording on that channel", Limited(100000), 20, NetBackupStatus::NoData, 0, WM_POSTPLAYEREND, 1, 0,
+         true},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,6 +198,8 @@ TEST_F(Download, EachWayTheDeviceEndsTheStreamHasItsStatus) {
         EXPECT_TRUE(kept == ExpectedSpan(0, kStart, c.options.backupLimitBytes).substr(0, c.keptBytes));
         ASSERT_EQ(m_player.size(), 1u);
         EXPECT_EQ(m_player[0].message, c.playerMessage);
+        EXPECT_EQ(m_player[0].wParam, c.playerWParam);
+        EXPECT_EQ(m_player[0].lParam, c.playerLParam);
         m_device->Stop();
     }
 }
@@ -168,7 +209,10 @@ TEST_F(Download, ACancelEndsTheThreadAndKeepsWhatArrived) {
     o.backupBytesPerSecond = 1u << 20;
     g_lpApp->h_PlayerWindow = 4321;
     g_lpApp->f_PlayerAcknowledged = TRUE;
-    Run(o, 0, 3, true);
+    Run(o, 0, 3, [](NetworkBackupDownload& d) {
+        ASSERT_TRUE(WaitFor([&] { return d.Received() > 64 * 1024; }));
+        d.Cancel();
+    });
     EXPECT_TRUE(Statuses().empty());
     EXPECT_FALSE(m_finished);
     const std::string kept = ReadFile(m_path);

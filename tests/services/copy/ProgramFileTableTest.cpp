@@ -8,11 +8,19 @@
 #include <string>
 #include <vector>
 
-TEST(ProgramFileTable, TheTableIsTheProgramFilesThenTheSkinGeneratorsList) {
+TEST(ProgramFileTable, TheTableIsTheProgramFilesThenTheSkins) {
     const std::vector<std::string> table = ProgramFileTable();
-    ASSERT_GT(table.size(), 6u);
-    EXPECT_EQ(table[0], "AlarmData.dat");
-    EXPECT_EQ(table[5], "Setting.ini");
+    const std::vector<std::string> programFiles = {"AlarmData.dat", "alarm.wav", "CtrlFile.ini",
+                                                   "quennet",       "Replayon",  "Setting.ini"};
+    ASSERT_GT(table.size(), programFiles.size());
+    EXPECT_EQ(std::vector<std::string>(table.begin(), table.begin() + 6), programFiles);
+    for (size_t i = programFiles.size(); i < table.size(); ++i)
+        EXPECT_EQ(table[i].rfind("BMP/", 0), 0u) << table[i];
+    // Names keep their case: the two cut8 skins and the login images in capitals.
+    for (const char* skin :
+         {"BMP/cut8.BMP", "BMP/cut8_a.BMP", "BMP/LOGIN/address.BMP", "BMP/LOGIN/login_0.bmp",
+          "BMP/Channel_16_Disable_over.bmp", "BMP/P_QVGA_UP_TURBO_OVER.bmp"})
+        EXPECT_NE(std::find(table.begin(), table.end(), skin), table.end()) << skin;
     // Every bitmap the generator drew into the build's program folder is listed.
     size_t drawn = 0;
     for (const auto& entry :

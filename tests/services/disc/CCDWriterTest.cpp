@@ -7,12 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +28,25 @@ std::string Pattern(size_t size, char seed) {
         s[i] = char(seed + char(i % 251));
     return s;
 }
+
+// libburn's writer thread reports the drive idle a little before it ends
+// (its last step puts back its signal mask). A test that sets this holds
+// that step of every thread but its own for 300 ms, so that the writer
+// outlives the idle report for sure; the rest of the program is untouched.
+std::atomic<pid_t> g_slowThreadEndsExceptFor{0};
+
+} // namespace
+
+extern "C" int pthread_sigmask(int how, const sigset_t* set, sigset_t* old) noexcept {
+    using Real = int (*)(int, const sigset_t*, sigset_t*);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "pthread_sigmask"));
+    const pid_t except = g_slowThreadEndsExceptFor.load();
+    if (except != 0 && how == SIG_SETMASK && set && !old && ::gettid() != except)
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return real(how, set, old);
+}
+
+namespace {
 
 std::mutex g_progressLock;
 std::vector<int> g_progressKinds;
@@ -133,9 +157,12 @@ TEST_F(DiscWriter, TwoSessionsOnAFileBackedDriveReadBackByteForByte) {
               (std::vector<std::string>{"stdio:" + m_disc, "stdio:", CCDWriter::IMAGE_RECORDER_NAME}));
     EXPECT_EQ(w.MediaKind(), MEDIA_KIND_DVD);
     const std::set<std::string> threadsBefore = ProcessThreadIds();
+    g_slowThreadEndsExceptFor = ::gettid();
     EXPECT_EQ(w.BurnFile(), 1);
+    g_slowThreadEndsExceptFor = 0;
     // Nothing of the library's writer runs on once the burn is over (the
-    // drive and the library may be let go right after it).
+    // drive and the library may be let go right after it), also when the
+    // writer thread ends well after the drive reported itself idle.
     EXPECT_EQ(ThreadsStartedSince(threadsBefore), std::vector<std::string>{});
     EXPECT_EQ(w.State(), 3);
     EXPECT_EQ(g_progressKinds.front(), 0);
@@ -174,10 +201,32 @@ TEST_F(DiscWriter, TheCheckRefusesWhatCannotTakeTheFile) {
     EXPECT_FALSE(Prepare("CH01_0001.dvr", 1000, 'a', 1)); // "stdio:" holds no disc
     EXPECT_EQ(m_boxes.Texts().back(), "NO DISC");
 
-    EXPECT_TRUE(Prepare("CH01_0001.dvr", 1000, 'a'));
-    TheDiscWriter().SetExpectedFileSize(uint64_t(1) << 62);
-    EXPECT_FALSE(TheDiscWriter().CheckDisc());
-    EXPECT_EQ(m_boxes.Texts().back(), "No available space for writing CD.");
+    // The file and 4096 bytes more must fit in what the medium has free: a
+    // write-only target reports a fixed capacity.
+    m_home.Write("Setting.ini", "[Quennet]\r\nDisc Drives=stdio:/dev/null\r\n");
+    ASSERT_TRUE(DiscSession::AcquireLibraries());
+    int64_t freeBytes = 0;
+    {
+        DiscSession target;
+        ASSERT_TRUE(target.Open("stdio:/dev/null"));
+        freeBytes = target.AvailableBytes();
+    }
+    DiscSession::ReleaseLibraries();
+    ASSERT_GT(freeBytes, 4096);
+    struct Space {
+        uint64_t expected;
+        bool fits;
+    };
+    for (const Space& c : {Space{uint64_t(1) << 62, false}, Space{uint64_t(freeBytes) - 4095, false},
+                           Space{uint64_t(freeBytes) - 4096, true}}) {
+        m_boxes.Clear();
+        EXPECT_TRUE(Prepare("CH01_0001.dvr", 1000, 'a'));
+        TheDiscWriter().SetExpectedFileSize(c.expected);
+        EXPECT_EQ(bool(TheDiscWriter().CheckDisc()), c.fits) << c.expected;
+        EXPECT_EQ(m_boxes.Texts(), c.fits ? std::vector<std::string>{}
+                                          : std::vector<std::string>{"No available space for writing CD."})
+            << c.expected;
+    }
 
     // A target opened for reading only.
     const std::string target = m_home.Write("readonly.img", std::string(64 * 1024, '\0'));

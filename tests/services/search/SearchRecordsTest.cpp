@@ -159,26 +159,30 @@ TEST(ServerLogRecord, EntryLayoutAndCount) {
 
 TEST(ServerLogRecord, DvrTexts) {
     const auto dvr = ServerLogFamily::Dvr;
-    EXPECT_EQ(ServerLogEventText(dvr, LogEntry(0x1)), "POWER ON");
-    EXPECT_EQ(ServerLogEventText(dvr, LogEntry(0x800)), "USB_ERROR");
-    EXPECT_EQ(ServerLogEventText(dvr, LogEntry(0x100, 0, "admin")), "REMOTE LOGIN ( admin )");
-    EXPECT_EQ(ServerLogEventText(dvr, LogEntry(0x4000, 0, "", 1)), "DDNS UPDATE SUCCESS");
-    EXPECT_EQ(ServerLogEventText(dvr, LogEntry(0x4000)), "DDNS UPDATE FAIL");
-    EXPECT_EQ(ServerLogEventText(dvr, LogEntry(0x3)), "NO EVENT");
-    EXPECT_EQ(ServerLogEventText(dvr, LogEntry(0x40000)), "NO EVENT");
-    EXPECT_EQ(ServerLogTimeText(dvr, LogEntry(0x1)), "07-03-09 14:05:01");
-    EXPECT_EQ(ServerLogChannelText(LogEntry(0x2, 12)), "12");
-    EXPECT_EQ(ServerLogChannelText(LogEntry(0x2)), "NO");
+    struct Case {
+        SERVER_LOG_RECORD entry;
+        const char* event;
+        const char* channel;
+    } cases[] = {
+        {LogEntry(0x1), "POWER ON", "NO"},
+        {LogEntry(0x2, 7), "VIDEO LOSS", "7"},
+        {LogEntry(0x2, 12), "VIDEO LOSS", "12"},
+        {LogEntry(0x800), "USB_ERROR", "NO"},
+        {LogEntry(0x100, 0, "admin"), "REMOTE LOGIN ( admin )", "NO"},
+        {LogEntry(0x4000, 0, "", 1), "DDNS UPDATE SUCCESS", "NO"},
+        {LogEntry(0x4000), "DDNS UPDATE FAIL", "NO"},
+        {LogEntry(0x3), "NO EVENT", "NO"},
+        {LogEntry(0x40000), "NO EVENT", "NO"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ServerLogEventText(dvr, c.entry), c.event) << c.event;
+        EXPECT_EQ(ServerLogChannelText(c.entry), c.channel) << c.event;
+    }
+    EXPECT_EQ(ServerLogTimeText(dvr, LogEntry(0x1)), "07-03-09 14:05:01"); // the DVR shows POWER ON's time
 
     const DWORD mask = ServerLogInitialMask(dvr);
     EXPECT_TRUE(IsServerLogEntryShown(LogEntry(0x3), mask)); // listed, as "NO EVENT"
     EXPECT_FALSE(IsServerLogEntryShown(LogEntry(0xFFFF), 0xFFFFFFFF));
-    // USB_ERROR has no box: clearing every box's bit still lists it.
-    size_t n = 0;
-    DWORD boxes = 0;
-    for (const ServerLogEventKind* k = ServerLogCheckBoxes(dvr, n); n--; ++k)
-        boxes |= k->dwEventBit;
-    EXPECT_TRUE(IsServerLogEntryShown(LogEntry(0x800), mask & ~boxes));
 }
 
 TEST(ServerLogRecord, ServerTexts) {

@@ -125,34 +125,30 @@ TEST_F(DetectionEditDialogTest, WideStreamIsHalvedOntoAGridOf20By19Cells) {
     EXPECT_EQ(c.red(), 80);
 }
 
-TEST_F(DetectionEditDialogTest, NarrowStreamIsNotHalvedAndTallerRowsOnPal) {
-    app->b_VideoMode = 1;
-    app->w_ImageWidth = 320;
-    app->w_ImageHeight = 240;
-    CDetectionEditDialog dlg;
-    StartGrid(dlg, 320, 240);
-    EXPECT_EQ(dlg.GrabbedSize(), QSize(320, 240));
-    EXPECT_EQ(dlg.Grid().rowHeight, 23);
-}
-
 TEST_F(DetectionEditDialogTest, PictureTakesTheGrabsSizeNotTheLastDecodedOnes) {
     // The live view may already have decoded the next picture (another size,
     // after a channel switch) when the grab of the drawn one arrives.
+    // Rows are 19 pixels high on a video mode 0 connection, 23 otherwise.
     struct Case {
+        BYTE videoMode;
         int imageWidth, imageHeight, grabWidth, grabHeight;
         QSize picture;
+        int rowHeight;
     } cases[] = {
-        {320, 240, 640, 456, QSize(320, 228)}, // a doubled field is halved both ways
-        {640, 228, 320, 240, QSize(320, 240)}, // a narrow picture stays as it is
-        {640, 228, 352, 240, QSize(176, 240)}, // narrower than 640: never doubled
+        {0, 320, 240, 640, 456, QSize(320, 228), 19}, // a doubled field is halved both ways
+        {0, 640, 228, 320, 240, QSize(320, 240), 19}, // a narrow picture stays as it is
+        {0, 640, 228, 352, 240, QSize(176, 240), 19}, // narrower than 640: never doubled
+        {1, 320, 276, 320, 276, QSize(320, 276), 23}, // taller rows on a PAL connection
     };
     for (const Case& c : cases) {
+        app->b_VideoMode = c.videoMode;
         app->w_ImageWidth = WORD(c.imageWidth);
         app->w_ImageHeight = WORD(c.imageHeight);
         CDetectionEditDialog dlg;
         StartGrid(dlg, c.grabWidth, c.grabHeight);
         EXPECT_EQ(dlg.GrabbedSize(), c.picture) << c.grabWidth << "x" << c.grabHeight;
         EXPECT_EQ(dlg.PictureSize(), c.picture) << c.grabWidth << "x" << c.grabHeight;
+        EXPECT_EQ(dlg.Grid().rowHeight, c.rowHeight) << int(c.videoMode);
         // The grid covers the picture's rows: its last row takes clicks.
         Click(dlg, Centre(dlg, 11, 0));
         EXPECT_TRUE(IsCellSet(dlg.m_byArea, 16 * 11)) << c.grabWidth << "x" << c.grabHeight;

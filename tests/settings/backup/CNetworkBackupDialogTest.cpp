@@ -70,21 +70,38 @@ TEST_F(BackupDialog, AFinishedDownloadOffersPlay) {
     EXPECT_EQ(d.result(), CNetworkBackupDialog::RESULT_PLAY);
 }
 
-TEST_F(BackupDialog, ExitAfterAFailureCancelsOnTheDeviceWhereTheFirmwareAllows) {
+// Exit cancels on the device only a download that did not finish, and only
+// where the firmware knows the request; a finished download, also one that
+// ended with its first block, sends nothing.
+TEST_F(BackupDialog, ExitCancelsAnUnfinishedDownloadOnTheDeviceWhereTheFirmwareAllows) {
+    const std::vector<sim::FaultSpec> busy = {{"/NetworkBk.cgi", sim::FaultKind::Busy, 0, 0}};
     struct Case {
+        const char* what;
+        std::vector<sim::FaultSpec> faults;
+        int channel;
         const char* firmware;
+        const char* status;
+        bool play;
         bool cancelSent;
     };
-    for (const Case& c : {Case{"1043", true}, Case{"1042", false}}) {
-        SCOPED_TRACE(c.firmware);
+    const Case cases[] = {
+        {"busy", busy, 0, "1043", "Wait a monent and retry again.", false, true},
+        {"busy, older firmware", busy, 0, "1042", "Wait a monent and retry again.", false, false},
+        {"finished", {}, 0, "1043", "Download process is finished", true, false},
+        {"end block first", {}, 20, "1043", "DVR doesn't contain the record data.", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         sim::SimOptions o;
-        o.faults = {{"/NetworkBk.cgi", sim::FaultKind::Busy, 0, 0}};
+        o.backupLimitBytes = 100 * 1024;
+        o.faults = c.faults;
         StartDevice(o);
         g_lpApp->str_FWVersion.Set(c.firmware);
+        m_params.channel = c.channel;
         CNetworkBackupDialog d(nullptr, m_params);
         ASSERT_TRUE(WaitForStatus(d));
-        EXPECT_EQ(d.StatusText(), "Wait a monent and retry again.");
-        EXPECT_FALSE(d.PlayButton()->isVisible());
+        EXPECT_EQ(d.StatusText(), c.status);
+        EXPECT_EQ(d.PlayButton()->isVisible(), c.play);
         EXPECT_EQ(d.CancelButton()->text(), "Exit");
         d.CancelButton()->click();
         EXPECT_EQ(d.result(), 0);

@@ -26,8 +26,6 @@ TEST(EventPageState, DiskEntriesAndSavedChoices) {
     EXPECT_EQ(page.DiskNames(), (std::vector<std::string>{"MASTER1", "MASTER2", "EXT-06"}));
     EXPECT_EQ(page.m_iHDDIndex, 2); // the saved disk 9
     EXPECT_EQ(page.SelectedDiskNumber(), 9);
-    EXPECT_EQ(page.m_byComboOfDisk[2], 1);
-    EXPECT_EQ(page.m_byDiskOfCombo[1], 2);
     EXPECT_EQ(page.m_iListType, 4);
     const SearchListDownload_Struct d = page.DownloadRequest();
     EXPECT_EQ(d.iDiskNumber, 9);

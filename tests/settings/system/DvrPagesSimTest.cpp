@@ -1,11 +1,14 @@
 // The DVR family's system and network pages against a simulated K87R: each
 // page opens with the device's values, a change applied is stored by the
-// device, an account change holds at the next login, and the pages of the
+// device (a gateway or mask alone in its own field), and the pages of the
 // servers are absent.
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QRadioButton>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <array>
 
 #include "PagesSimFixture.h"
 #include "core/config/SysCfgFieldText.h"
@@ -123,21 +126,33 @@ TEST_F(DvrPagesTest, ChangesAppliedAreStoredByTheDevice) {
     EXPECT_EQ(Sent("/SetSysCfg.cgi", "SECURE"), 0);
 }
 
-TEST_F(DvrPagesTest, AnAccountChangeHoldsAtTheNextLogin) {
-    Open("K87R");
-    ASSERT_TRUE(Show(&dialog->m_AccountPage));
-    AccountPropertyPage& page = dialog->m_AccountPage;
-    QTreeWidget* list = Ctl<QTreeWidget>(&page, 1284);
-    // The operator account gets a new password and becomes a high user.
-    list->setCurrentItem(list->topLevelItem(2));
-    Ctl<QPushButton>(&page, 1287)->click();
-    Type(Ctl<QLineEdit>(&page, 1042), "9 9&9#9");
-    Ctl<QComboBox>(&page, 1294)->setCurrentIndex(1);
-    Ctl<QPushButton>(&page, 1288)->click();
-    EXPECT_EQ(list->topLevelItem(2)->text(1), "HIGH USER");
-    dialog->OnClickApply();
-    EXPECT_TRUE(boxes.Texts().empty());
-    EXPECT_FALSE(LogIn("operator", "1470"));
-    EXPECT_TRUE(LogIn("operator", "9999"));
-    EXPECT_EQ(Stored(sim::kSecSECURE)[0xa8 + 2], 20);
+// A gateway or a net mask changed alone reaches its own four bytes of the
+// device's IP section (mask at 0x08, gateway at 0x0c); nothing else moves.
+TEST_F(DvrPagesTest, AGatewayOrAMaskChangedAloneIsStoredInItsOwnField) {
+    struct Case {
+        const char* what;
+        int control;
+        size_t offset;
+        std::array<uint8_t, 4> typed;
+    } cases[] = {
+        {"gateway", 1249, 0x0c, {10, 1, 2, 254}},
+        {"net mask", 1250, 0x08, {255, 255, 240, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open("K87R");
+        std::vector<uint8_t> expected = Stored(sim::kSecIP);
+        ASSERT_EQ(expected.size(), 24u);
+        std::copy(c.typed.begin(), c.typed.end(), expected.begin() + long(c.offset));
+        ASSERT_TRUE(Show(&dialog->m_NetworkPage));
+        Ctl<CIPAddressCtrl>(&dialog->m_NetworkPage, c.control)
+            ->SetAddress(c.typed[0], c.typed[1], c.typed[2], c.typed[3]);
+        dialog->m_dwAddressChangePauseMs = 0;
+        dialog->OnClickApply();
+        EXPECT_TRUE(boxes.Texts().empty());
+        EXPECT_EQ(Sent("/SetSysCfg.cgi", "IP"), 1);
+        EXPECT_EQ(Stored(sim::kSecIP), expected);
+        dialog.reset();
+        device->Stop();
+    }
 }

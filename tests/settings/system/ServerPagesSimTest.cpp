@@ -1,6 +1,6 @@
 // The pages of the two-channel server, the camera and the K77S family against
 // simulated devices: values shown, changes stored by the device, "Sync Time",
-// and the pages a model does not offer.
+// the pages a model does not offer, and account changes on every model.
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -130,20 +130,24 @@ TEST_F(ServerPagesTest, SmallServerHidesTheNetworkPageAndWritesNoIpSection) {
     EXPECT_EQ(Sent("/SetSysCfg.cgi", "IP"), 0);
 }
 
-// On every model outside the DVR family too, an account added or given a new
-// password is what the device checks at the next login; the old password is
-// refused and a name cut at 15 characters logs in by its cut form.
+// On every model, the DVR family as the others, an account added or given a
+// new password and level is what the device checks at the next login; the
+// old password is refused, a password keeps only what its box lets through
+// and a name cut at 15 characters logs in by its cut form.
 TEST_F(ServerPagesTest, AccountChangesHoldAtTheNextLoginOnEveryModel) {
-    for (const char* model : {"K32R", "K40T", "K77S"}) {
+    for (const char* model : {"K87R", "K32R", "K40T", "K77S"}) {
         SCOPED_TRACE(model);
         Open(model);
         ASSERT_TRUE(Show(&dialog->m_AccountPage));
         AccountPropertyPage& page = dialog->m_AccountPage;
         QTreeWidget* list = Ctl<QTreeWidget>(&page, 1284);
-        list->setCurrentItem(list->topLevelItem(2)); // operator
+        // The operator account gets a new password and becomes a high user.
+        list->setCurrentItem(list->topLevelItem(2));
         Ctl<QPushButton>(&page, 1287)->click();
-        Type(Ctl<QLineEdit>(&page, 1042), "5678");
+        Type(Ctl<QLineEdit>(&page, 1042), "5 6&7#8");
+        Ctl<QComboBox>(&page, 1294)->setCurrentIndex(1);
         Ctl<QPushButton>(&page, 1288)->click();
+        EXPECT_EQ(list->topLevelItem(2)->text(1), "HIGH USER");
         // A fifth account with a name longer than a slot holds.
         Ctl<QPushButton>(&page, 1285)->click();
         Type(Ctl<QLineEdit>(&page, 1041), "watcher-of-the-night");
@@ -161,6 +165,7 @@ TEST_F(ServerPagesTest, AccountChangesHoldAtTheNextLoginOnEveryModel) {
         EXPECT_TRUE(LogIn("operator", "5678"));
         EXPECT_TRUE(LogIn("watcher-of-the-", "4321"));
         EXPECT_TRUE(LogIn("admin", "1234"));
+        EXPECT_EQ(Stored(sim::kSecSECURE)[0xa8 + 2], 20); // HIGH USER
         dialog.reset();
     }
 }

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "core/media/DrawCrossMark.h"
+#include "core/stream/JpegFrame.h"
 
 #include <algorithm>
 #include <cstring>
@@ -90,6 +91,19 @@ void BgrRowToRgb32(const BYTE* src, BYTE* dst, int pixels) {
 }
 #endif
 
+// Row y (top-down) of a screen-format field doubled in height: odd rows are
+// the field's own rows, even rows the rounded-up mean of the field rows
+// around them, the top row the top field row itself. Means are built in
+// scratch; other rows are returned in place.
+const BYTE* DoubledRow(const BYTE* field, size_t stride, int y, std::vector<BYTE>& scratch) {
+    const size_t below = size_t(y / 2);
+    if (y % 2 == 1 || y == 0)
+        return field + stride * below;
+    scratch.resize(stride);
+    AverageRows(field + stride * (below - 1), field + stride * below, scratch.data(), stride);
+    return scratch.data();
+}
+
 } // namespace
 
 bool ShouldDoubleField(int width, int height, bool cameraModel, size_t workBufferBytes) {
@@ -137,45 +151,6 @@ void VideoRender::RenderNormal(const BYTE* picture, int width, int height) {
     Swap(false);
 }
 
-void VideoRender::RenderDoubledField(const BYTE* field, int width, int height) {
-    if (!field || width <= 0 || height <= 0)
-        return;
-    const int w = std::min(width, kDrawSurfaceWidth);
-    const int h = std::min(height * 2, kDrawSurfaceHeight);
-    QImage& image = Back(w, h);
-    if (image.isNull())
-        return;
-    const size_t stride = size_t(width) * 3;
-    const size_t bytes = size_t(w) * 3;
-    const size_t line = size_t(w) * 4;
-    // Field row i is screen row 2 height - 1 - 2 i; the screen row below it
-    // is the mean of field rows i and i - 1, that is of the two screen rows
-    // around it, which are already in the window's format then (the mean of
-    // two pixels' bytes is the pixel of the two means, alpha included). Only
-    // a mean whose lower neighbour is cut off by the surface is taken from
-    // the field rows themselves.
-    thread_local std::vector<BYTE> mean;
-    for (int i = 0; i < height; ++i) {
-        const int y = 2 * height - 1 - 2 * i;
-        const BYTE* row = field + stride * size_t(i);
-        if (y < h)
-            BgrRowToRgb32(row, image.scanLine(y), w);
-        if (i == 0 || y + 1 >= h)
-            continue;
-        if (y + 2 < h) {
-            AverageRows(image.constScanLine(y), image.constScanLine(y + 2), image.scanLine(y + 1), line);
-        } else {
-            mean.resize(bytes);
-            AverageRows(row, row - stride, mean.data(), bytes);
-            BgrRowToRgb32(mean.data(), image.scanLine(y + 1), w);
-        }
-    }
-    // The top screen row is the last field row's mean with itself (the
-    // surface always holds two rows at least).
-    std::memcpy(image.scanLine(0), image.constScanLine(1), line);
-    Swap(false);
-}
-
 void VideoRender::RenderFullScreen(const BYTE* picture, int width, int height, int screenWidth,
                                    int screenHeight) {
     if (!picture || width <= 0 || height <= 0 || screenWidth <= 0 || screenHeight <= 0)
@@ -204,6 +179,59 @@ void VideoRender::RenderFullScreen(const BYTE* picture, int width, int height, i
             const BYTE* p = s + columns[size_t(x)];
             out[x] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
         }
+        lastSourceRow = sy;
+        lastLine = d;
+    }
+    Swap(true);
+}
+
+void VideoRender::RenderScreenPicture(const BYTE* picture, int width, int height, bool doubled) {
+    if (!picture || width <= 0 || height <= 0)
+        return;
+    const int shownHeight = doubled ? height * 2 : height;
+    const int w = std::min(width, kDrawSurfaceWidth);
+    const int h = std::min(shownHeight, kDrawSurfaceHeight);
+    QImage& image = Back(w, h);
+    if (image.isNull())
+        return;
+    const size_t stride = size_t(width) * kScreenPixelBytes;
+    const size_t line = size_t(w) * kScreenPixelBytes;
+    // The top rows are kept when the picture is taller than the surface.
+    thread_local std::vector<BYTE> mean;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(image.scanLine(y), doubled ? DoubledRow(picture, stride, y, mean) : picture + stride * size_t(y),
+                    line);
+    Swap(false);
+}
+
+void VideoRender::RenderScreenFullScreen(const BYTE* picture, int width, int height, bool doubled,
+                                         int screenWidth, int screenHeight) {
+    if (!picture || width <= 0 || height <= 0 || screenWidth <= 0 || screenHeight <= 0)
+        return;
+    QImage& image = Back(screenWidth, screenHeight);
+    if (image.isNull())
+        return;
+    const int shownHeight = doubled ? height * 2 : height;
+    // Nearest neighbour: screen column x shows picture column x * width / W.
+    thread_local std::vector<uint32_t> columns;
+    columns.resize(size_t(screenWidth));
+    for (int x = 0; x < screenWidth; ++x)
+        columns[size_t(x)] = uint32_t(uint64_t(x) * uint64_t(width) / uint64_t(screenWidth));
+    const size_t stride = size_t(width) * kScreenPixelBytes;
+    thread_local std::vector<BYTE> mean;
+    int lastSourceRow = -1;
+    const BYTE* lastLine = nullptr;
+    for (int y = 0; y < screenHeight; ++y) {
+        const int sy = int(uint64_t(y) * uint64_t(shownHeight) / uint64_t(screenHeight));
+        BYTE* d = image.scanLine(y);
+        if (sy == lastSourceRow) {
+            std::memcpy(d, lastLine, size_t(screenWidth) * 4);
+            continue;
+        }
+        const BYTE* s = doubled ? DoubledRow(picture, stride, sy, mean) : picture + stride * size_t(sy);
+        auto* out = reinterpret_cast<uint32_t*>(d);
+        for (int x = 0; x < screenWidth; ++x)
+            std::memcpy(out + x, s + size_t(columns[size_t(x)]) * kScreenPixelBytes, 4);
         lastSourceRow = sy;
         lastLine = d;
     }
@@ -245,24 +273,35 @@ void VideoRender::Clear() {
 }
 
 FramePicture ComposeFrame(VideoRender& render, const FrameComposeInput& in) {
-    FramePicture drawn = in.picture;
-    if (!drawn.data || drawn.width <= 0 || drawn.height <= 0)
+    const ScreenPicture& picture = in.picture;
+    if (!picture.data || picture.width <= 0 || picture.height <= 0)
         return {};
     const bool field =
-        in.workBuffer && ShouldDoubleField(drawn.width, drawn.height, in.cameraModel, in.workBufferBytes);
-    if (field && !in.fullScreen && !in.crossMark && !in.needDrawnPicture) {
-        render.RenderDoubledField(drawn.data, drawn.width, drawn.height);
-        return {nullptr, drawn.width, drawn.height * 2};
+        in.workBuffer && ShouldDoubleField(picture.width, picture.height, in.cameraModel, in.workBufferBytes);
+    const int width = picture.width;
+    const int height = field ? picture.height * 2 : picture.height;
+    const bool crossMark = in.crossMark && !in.fullScreen;
+    const size_t bytes24 = size_t(width) * 3 * size_t(height);
+    if (!(crossMark || in.needDrawnPicture) || !in.workBuffer || bytes24 > in.workBufferBytes) {
+        if (in.fullScreen)
+            render.RenderScreenFullScreen(picture.data, picture.width, picture.height, field, in.screenWidth,
+                                          in.screenHeight);
+        else
+            render.RenderScreenPicture(picture.data, picture.width, picture.height, field);
+        return {nullptr, width, height};
     }
-    if (field) {
-        DoubleFieldLinear(drawn.data, drawn.width, drawn.height, in.workBuffer);
-        drawn.data = in.workBuffer;
-        drawn.height *= 2;
+    // The 24-bit picture as drawn: built from the slot's rows, bottom row first.
+    FramePicture drawn{in.workBuffer, width, height};
+    const size_t stride = size_t(width) * kScreenPixelBytes;
+    thread_local std::vector<BYTE> mean;
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = field ? DoubledRow(picture.data, stride, y, mean) : picture.data + stride * size_t(y);
+        ScreenRowToBgr(row, drawn.data + size_t(height - 1 - y) * width * 3, width);
     }
     if (in.fullScreen) {
         render.RenderFullScreen(drawn.data, drawn.width, drawn.height, in.screenWidth, in.screenHeight);
     } else {
-        if (in.crossMark)
+        if (crossMark)
             DrawCrossMark(drawn.data, drawn.width, drawn.height, 0xFF0000, in.crossX, in.crossY);
         render.RenderNormal(drawn.data, drawn.width, drawn.height);
     }

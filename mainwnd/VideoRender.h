@@ -1,8 +1,10 @@
 // The live picture of the main window. The kernel thread renders each decoded
-// picture (rows of blue, green, red bytes, bottom row first) into a screen
-// image in the window's own 32-bit format and swaps it in under a lock; the
-// interface thread paints the newest image with a plain copy. Rendering never
-// waits for painting longer than the swap.
+// picture (already in the window's own 32-bit format, top row first) into a
+// screen image with row copies and swaps it in under a lock; the interface
+// thread paints the newest image with a plain copy. Rendering never waits for
+// painting longer than the swap. A bottom-up 24-bit copy of the picture (rows
+// of blue, green, red bytes) is made only when something takes it: a frame
+// grab, a snapshot or the hot-point cross.
 #pragma once
 
 #include <QImage>
@@ -29,18 +31,26 @@ bool ShouldDoubleField(int width, int height, bool cameraModel, size_t workBuffe
 // interpolating linearly between rows.
 void DoubleFieldLinear(const BYTE* src, int width, int height, BYTE* dst);
 
-// One picture as the drawing sees it: bottom-up rows of width x 3 bytes.
+// A picture as the drawing takes it: bottom-up rows of width x 3 bytes.
 struct FramePicture {
     BYTE* data = nullptr;
     int width = 0;
     int height = 0;
 };
 
+// A decoded picture as the picture slots hold it: top-down rows of width x 4
+// bytes in the window's format (B, G, R, 0xFF).
+struct ScreenPicture {
+    const BYTE* data = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
 struct FrameComposeInput {
-    FramePicture picture;          // the decoded picture (the cross is drawn into it)
+    ScreenPicture picture;         // the decoded picture (left as it is)
     bool needDrawnPicture = false; // a frame grab or snapshot takes the drawn picture
     bool cameraModel = false;      // the camera model sends whole frames: never doubled
-    BYTE* workBuffer = nullptr;    // target of the field doubling
+    BYTE* workBuffer = nullptr;    // target of the drawn 24-bit picture
     size_t workBufferBytes = 0;
     bool fullScreen = false;
     int screenWidth = 0; // the full-screen area
@@ -52,11 +62,11 @@ struct FrameComposeInput {
 
 class VideoRender;
 // Doubles a field picture, then renders it scaled to the screen (full
-// screen) or, with the hot-point cross drawn into it, unscaled. Returns the
-// picture as drawn (after doubling, cross included), which the frame grab and
-// the snapshot take. The doubled picture is built in the work buffer only
-// when something needs it (grab, snapshot, cross, full screen); otherwise the
-// field is doubled straight into the screen image.
+// screen) or, with the hot-point cross drawn into it, unscaled. When a grab,
+// a snapshot or the cross needs it, the picture as drawn (after doubling,
+// cross included) is built in the work buffer as bottom-up 24-bit rows and
+// returned; otherwise the picture goes straight from its slot into the
+// screen image and the result has no data (only the drawn size).
 FramePicture ComposeFrame(VideoRender& render, const FrameComposeInput& in);
 // Copies the drawn picture for the frame grab; false when it does not fit.
 bool CopyGrabPicture(const FramePicture& picture, BYTE* grabBuffer, size_t grabBufferBytes);
@@ -67,14 +77,18 @@ class VideoRender {
     VideoRender(const VideoRender&) = delete;
     VideoRender& operator=(const VideoRender&) = delete;
 
-    // Renders a picture for the normal window: its top-left part of at most
-    // 720 x 576 pixels, unscaled.
+    // Renders a bottom-up 24-bit picture for the normal window: its top-left
+    // part of at most 720 x 576 pixels, unscaled.
     void RenderNormal(const BYTE* picture, int width, int height);
-    // Renders a field picture doubled in height (as DoubleFieldLinear would
-    // make it), clipped like RenderNormal, without an intermediate buffer.
-    void RenderDoubledField(const BYTE* field, int width, int height);
-    // Renders a picture scaled to the full-screen size (nearest neighbour).
+    // Renders a bottom-up 24-bit picture scaled to the full-screen size
+    // (nearest neighbour).
     void RenderFullScreen(const BYTE* picture, int width, int height, int screenWidth, int screenHeight);
+    // The same for a screen picture (top-down, the window's format): copied
+    // row by row, or, doubled, as a field doubled in height (as
+    // DoubleFieldLinear would make it) without an intermediate buffer.
+    void RenderScreenPicture(const BYTE* picture, int width, int height, bool doubled);
+    void RenderScreenFullScreen(const BYTE* picture, int width, int height, bool doubled, int screenWidth,
+                                int screenHeight);
 
     // Paints the newest image: a normal picture at videoOrigin, a full-screen
     // picture at the window's top-left corner. Nothing before the first picture.

@@ -39,7 +39,7 @@ class CCDWriter;
 constexpr DWORD kSocketSlotSize = 102400;
 constexpr WORD kSocketSlotCount = 2;
 constexpr DWORD kSocketBufferSize = kSocketSlotSize * kSocketSlotCount; // 204800
-constexpr DWORD kPictureBufferSize = 1572864;                           // 720 x 576 x 3 and more
+constexpr DWORD kPictureBufferSize = 720 * 576 * 4;                     // 720 x 576 x 4 bytes
 constexpr DWORD kFrameHeaderSlotSize = 256;                             // one frame header copy per slot
 
 struct Account_Struct {

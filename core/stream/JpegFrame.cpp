@@ -41,9 +41,19 @@ bool ReadHeader(tjhandle h, const BYTE* jpeg, DWORD length, int* w, int* hgt) {
     return *w > 0 && *hgt > 0 && *w <= 0xFFFF && *hgt <= 0xFFFF;
 }
 
-bool Decode(tjhandle h, const BYTE* jpeg, DWORD length, BYTE* picture, int w, int hgt) {
-    if (tjDecompress2(h, jpeg, static_cast<unsigned long>(length), picture, w, w * 3, hgt, TJPF_BGR,
-                      TJFLAG_BOTTOMUP) == 0)
+// The two layouts the pipeline decodes into.
+struct Layout {
+    int pixelFormat;
+    int pixelBytes;
+    int flags;
+};
+constexpr Layout kBottomUpBgr{TJPF_BGR, 3, TJFLAG_BOTTOMUP};
+constexpr Layout kScreen{TJPF_BGRX, kScreenPixelBytes, 0}; // the X byte comes out as 0xFF
+
+bool Decode(tjhandle h, const BYTE* jpeg, DWORD length, BYTE* picture, int w, int hgt,
+            const Layout& layout = kBottomUpBgr) {
+    if (tjDecompress2(h, jpeg, static_cast<unsigned long>(length), picture, w, w * layout.pixelBytes, hgt,
+                      layout.pixelFormat, layout.flags) == 0)
         return true;
     // A warning (a damaged tail, extra bytes) still leaves a whole picture.
     return tjGetErrorCode(h) == TJERR_WARNING;
@@ -55,8 +65,10 @@ BOOL IsJpegFrame(const BYTE* data) {
     return data && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF && data[3] == 0xDB ? TRUE : FALSE;
 }
 
-BOOL DecodeJpegFrame(const BYTE* jpeg, DWORD length, BYTE* picture, WORD* width, WORD* height,
-                     DWORD capacity) {
+namespace {
+
+BOOL DecodeFrame(const BYTE* jpeg, DWORD length, BYTE* picture, WORD* width, WORD* height, DWORD capacity,
+                 const Layout& layout) {
     if (!jpeg || !picture || length == 0)
         return FALSE;
     tjhandle h = ThreadDecompressor();
@@ -65,13 +77,49 @@ BOOL DecodeJpegFrame(const BYTE* jpeg, DWORD length, BYTE* picture, WORD* width,
     int w = 0, hgt = 0;
     if (!ReadHeader(h, jpeg, length, &w, &hgt))
         return Failed();
-    if (uint64_t(w) * uint64_t(hgt) * 3u > capacity)
+    if (uint64_t(w) * uint64_t(hgt) * uint64_t(layout.pixelBytes) > capacity)
         return FALSE;
-    if (!Decode(h, jpeg, length, picture, w, hgt))
+    if (!Decode(h, jpeg, length, picture, w, hgt, layout))
         return Failed();
     *width = WORD(w);
     *height = WORD(hgt);
     return TRUE;
+}
+
+} // namespace
+
+BOOL DecodeJpegFrame(const BYTE* jpeg, DWORD length, BYTE* picture, WORD* width, WORD* height,
+                     DWORD capacity) {
+    return DecodeFrame(jpeg, length, picture, width, height, capacity, kBottomUpBgr);
+}
+
+BOOL DecodeJpegScreenFrame(const BYTE* jpeg, DWORD length, BYTE* picture, WORD* width, WORD* height,
+                           DWORD capacity) {
+    return DecodeFrame(jpeg, length, picture, width, height, capacity, kScreen);
+}
+
+void FillScreenBlack(BYTE* picture, int width, int height) {
+    if (!picture || width <= 0 || height <= 0)
+        return;
+    const uint32_t black = 0xFF000000u;
+    for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i)
+        std::memcpy(picture + i * kScreenPixelBytes, &black, kScreenPixelBytes);
+}
+
+void ScreenRowToBgr(const BYTE* screen, BYTE* bgr, int pixels) {
+    for (int x = 0; x < pixels; ++x) {
+        bgr[3 * size_t(x)] = screen[4 * size_t(x)];
+        bgr[3 * size_t(x) + 1] = screen[4 * size_t(x) + 1];
+        bgr[3 * size_t(x) + 2] = screen[4 * size_t(x) + 2];
+    }
+}
+
+void ScreenToBottomUpBgr(const BYTE* screen, int width, int height, BYTE* bgr) {
+    if (!screen || !bgr || width <= 0 || height <= 0)
+        return;
+    for (int y = 0; y < height; ++y)
+        ScreenRowToBgr(screen + size_t(y) * width * kScreenPixelBytes,
+                       bgr + size_t(height - 1 - y) * width * 3, width);
 }
 
 BOOL DecodeJpegToSize(const BYTE* jpeg, DWORD length, BYTE* picture, WORD width, WORD height,

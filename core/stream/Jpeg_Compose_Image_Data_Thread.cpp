@@ -1,4 +1,5 @@
-// The compose thread: decodes each received JPEG into the next picture slot,
+// The compose thread: decodes each received JPEG into the next picture slot
+// (straight into the window's 32-bit format: the drawing copies its rows),
 // tells the video-mode mapper its size, selects its channel and feeds the
 // recorders. With two slots it decodes a picture while the one before it is
 // drawn.
@@ -70,7 +71,7 @@ DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop) {
         bool decoded;
         if (!videoLoss) {
             WORD w = app->w_ImageWidth.load(), h = app->w_ImageHeight.load();
-            decoded = DecodeJpegFrame(compose, length, picture, &w, &h, kPictureBufferSize) != FALSE;
+            decoded = DecodeJpegScreenFrame(compose, length, picture, &w, &h, kPictureBufferSize) != FALSE;
             if (decoded) {
                 app->w_ImageWidth = w;
                 app->w_ImageHeight = h;
@@ -80,7 +81,7 @@ DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop) {
             const WORD h = app->b_VideoMode.load() == 0 ? 228 : 276;
             app->w_ImageWidth = w;
             app->w_ImageHeight = h;
-            std::memset(picture, 0, size_t(w) * h * 3);
+            FillScreenBlack(picture, w, h);
             decoded = true;
         }
         app->m_VideoMode.SetFrameSize(app->w_ImageWidth.load(), app->w_ImageHeight.load());

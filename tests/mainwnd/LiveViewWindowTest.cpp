@@ -27,16 +27,17 @@ namespace {
 // Colours of the four quadrants (R, G, B) of the synthetic picture.
 constexpr int kQuad[4][3] = {{200, 30, 30}, {30, 180, 40}, {30, 40, 200}, {220, 200, 40}};
 
-// A bottom-up picture of four flat quadrants: top-left, top-right, bottom-left, bottom-right.
+// A picture of four flat quadrants (top-left, top-right, bottom-left,
+// bottom-right) as a picture slot holds it: top-down rows of B, G, R, 0xFF.
 void FillQuadrants(BYTE* p, int w, int h) {
-    for (int row = 0; row < h; ++row) {
-        const int y = h - 1 - row;
+    for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const int* c = kQuad[(y >= h / 2 ? 2 : 0) + (x >= w / 2 ? 1 : 0)];
-            BYTE* px = p + (size_t(row) * w + x) * 3;
+            BYTE* px = p + (size_t(y) * w + x) * 4;
             px[0] = BYTE(c[2]);
             px[1] = BYTE(c[1]);
             px[2] = BYTE(c[0]);
+            px[3] = 0xFF;
         }
     }
 }

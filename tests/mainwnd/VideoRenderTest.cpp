@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t kWork = 1572864;
+constexpr size_t kWork = 720 * 576 * 4;
 
 // A bottom-up picture whose pixel at screen row y (top-down), column x holds
 // blue = x, green = y, red = a fixed tag: what a decoder leaves behind.
@@ -26,6 +26,22 @@ std::vector<BYTE> Picture(int w, int h, BYTE tag = 0x55) {
         }
     }
     return p;
+}
+
+// The same picture as the decoder writes it into a picture slot: top-down
+// rows of B, G, R, 0xFF.
+std::vector<BYTE> Screen(const std::vector<BYTE>& bottomUp, int w, int h) {
+    std::vector<BYTE> s(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const BYTE* from = &bottomUp[(size_t(h - 1 - y) * w + x) * 3];
+            BYTE* to = &s[(size_t(y) * w + x) * 4];
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 0xFF;
+        }
+    return s;
 }
 
 QRgb Expected(int x, int y, BYTE tag = 0x55) {
@@ -197,7 +213,7 @@ TEST(DrawStatistics, HeaderTextIsBoundedByItsField) {
 }
 
 TEST(ComposeFrame, DoublesDrawsTheCrossAndHandsBackTheDrawnPicture) {
-    auto field = Picture(640, 228);
+    auto field = Screen(Picture(640, 228), 640, 228);
     std::vector<BYTE> work(kWork);
     VideoRender render;
     FrameComposeInput in;
@@ -223,7 +239,7 @@ TEST(ComposeFrame, DoublesDrawsTheCrossAndHandsBackTheDrawnPicture) {
 }
 
 TEST(ComposeFrame, CameraPicturesAndFullScreenAreNotMarked) {
-    auto frame = Picture(640, 228);
+    auto frame = Screen(Picture(640, 228), 640, 228);
     std::vector<BYTE> work(kWork);
     VideoRender render;
     FrameComposeInput in;
@@ -232,7 +248,7 @@ TEST(ComposeFrame, CameraPicturesAndFullScreenAreNotMarked) {
     in.workBuffer = work.data();
     in.workBufferBytes = work.size();
     FramePicture drawn = ComposeFrame(render, in);
-    EXPECT_EQ(drawn.data, frame.data());
+    EXPECT_EQ(drawn.data, nullptr); // nothing asked for a 24-bit copy
     EXPECT_EQ(drawn.height, 228);
     EXPECT_EQ(render.Newest().size(), QSize(640, 228));
 
@@ -249,20 +265,58 @@ TEST(ComposeFrame, CameraPicturesAndFullScreenAreNotMarked) {
     ASSERT_EQ(img.size(), QSize(1280, 1024));
     EXPECT_NE(img.pixel(20, 22), qRgb(0xFF, 0, 0));
     // The decoded picture itself was left alone.
-    EXPECT_EQ(frame, Picture(640, 228));
+    EXPECT_EQ(frame, Screen(Picture(640, 228), 640, 228));
 }
 
-TEST(VideoRender, FieldDoubledStraightIntoTheImageEqualsTheWorkBufferPath) {
-    for (QSize size :
-         {QSize(640, 228), QSize(721, 300), QSize(645, 1), QSize(704, 288), QSize(704, 289), QSize(7, 3)}) {
-        std::vector<BYTE> field(size_t(size.width()) * size.height() * 3);
-        for (size_t i = 0; i < field.size(); ++i)
-            field[i] = BYTE((i * 2654435761u) >> 13);
+// Every way to the screen shows the same pixels: a slot's screen picture
+// rendered straight (copied, doubled, scaled) against its 24-bit form
+// rendered through the work buffer; and a picture drawn for a grab or a
+// snapshot is the picture shown.
+TEST(VideoRender, ScreenPicturesShowWhatTheirBottomUpFormShows) {
+    for (QSize size : {QSize(640, 228), QSize(640, 480), QSize(721, 300), QSize(645, 1), QSize(704, 288),
+                       QSize(704, 289), QSize(7, 3), QSize(320, 240)}) {
+        const int w = size.width(), h = size.height();
+        std::vector<BYTE> bgr(size_t(w) * h * 3);
+        for (size_t i = 0; i < bgr.size(); ++i)
+            bgr[i] = BYTE((i * 2654435761u) >> 13);
+        const std::vector<BYTE> screen = Screen(bgr, w, h);
+        const bool field = ShouldDoubleField(w, h, false, kWork);
         std::vector<BYTE> work(kWork);
-        DoubleFieldLinear(field.data(), size.width(), size.height(), work.data());
+        const BYTE* shown = bgr.data();
+        if (field) {
+            DoubleFieldLinear(bgr.data(), w, h, work.data());
+            shown = work.data();
+        }
+        const int shownHeight = field ? 2 * h : h;
+        const std::string what = std::to_string(w) + "x" + std::to_string(h);
+
         VideoRender viaWork, direct;
-        viaWork.RenderNormal(work.data(), size.width(), size.height() * 2);
-        direct.RenderDoubledField(field.data(), size.width(), size.height());
-        EXPECT_EQ(direct.Newest(), viaWork.Newest()) << size.width() << "x" << size.height();
+        viaWork.RenderNormal(shown, w, shownHeight);
+        direct.RenderScreenPicture(screen.data(), w, h, field);
+        EXPECT_EQ(direct.Newest(), viaWork.Newest()) << what;
+        viaWork.RenderFullScreen(shown, w, shownHeight, 1280, 1024);
+        direct.RenderScreenFullScreen(screen.data(), w, h, field, 1280, 1024);
+        EXPECT_EQ(direct.Newest(), viaWork.Newest()) << what << " full screen";
+
+        for (bool fullScreen : {false, true}) {
+            FrameComposeInput in;
+            in.picture = {screen.data(), w, h};
+            in.workBuffer = work.data();
+            in.workBufferBytes = work.size();
+            in.fullScreen = fullScreen;
+            in.screenWidth = 1280;
+            in.screenHeight = 1024;
+            VideoRender plain, asked;
+            const FramePicture none = ComposeFrame(plain, in);
+            EXPECT_EQ(none.data, nullptr);
+            EXPECT_EQ(QSize(none.width, none.height), QSize(w, shownHeight)) << what;
+            in.needDrawnPicture = true;
+            std::vector<BYTE> expected(shown, shown + size_t(w) * shownHeight * 3);
+            const FramePicture drawn = ComposeFrame(asked, in);
+            ASSERT_EQ(drawn.data, work.data()) << what;
+            ASSERT_EQ(QSize(drawn.width, drawn.height), QSize(w, shownHeight)) << what;
+            EXPECT_EQ(0, std::memcmp(drawn.data, expected.data(), expected.size())) << what;
+            EXPECT_EQ(asked.Newest(), plain.Newest()) << what << (fullScreen ? " full screen" : "");
+        }
     }
 }

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSize>
 #include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -42,7 +44,7 @@ TEST(JpegFrame, DecodesBottomUpBgrAtItsSize) {
 }
 
 TEST(JpegFrame, PictureLargerThanTheBufferIsRefused) {
-    const std::vector<BYTE> jpeg = testpics::EncodeJpeg(800, 700); // 1680000 bytes > 1572864
+    const std::vector<BYTE> jpeg = testpics::EncodeJpeg(800, 700); // 1680000 bytes > 1658880
     std::vector<BYTE> picture(kPictureBufferBytes);
     WORD width = 7, height = 9;
     EXPECT_FALSE(DecodeJpegFrame(jpeg.data(), DWORD(jpeg.size()), picture.data(), &width, &height));
@@ -52,6 +54,41 @@ TEST(JpegFrame, PictureLargerThanTheBufferIsRefused) {
     const std::vector<BYTE> jpeg100 = testpics::EncodeJpeg(100, 100);
     EXPECT_FALSE(DecodeJpegFrame(jpeg100.data(), DWORD(jpeg100.size()), small.data(), &width, &height,
                                  DWORD(small.size())));
+}
+
+// The slot's picture is the 24-bit one, row for row the other way up, each
+// pixel padded with 0xFF; and it is refused when its 4 bytes a pixel do not fit.
+TEST(JpegFrame, ScreenPictureIsTheBottomUpPictureTopDownAndOpaque) {
+    for (QSize size : {QSize(640, 480), QSize(640, 228), QSize(7, 5)}) {
+        const int w = size.width(), h = size.height();
+        const std::vector<BYTE> jpeg = testpics::EncodeJpeg(w, h);
+        std::vector<BYTE> bgr(kPictureBufferBytes), screen(kPictureBufferBytes, 0x11), back(kPictureBufferBytes);
+        WORD bw = 0, bh = 0, sw = 0, sh = 0;
+        ASSERT_TRUE(DecodeJpegFrame(jpeg.data(), DWORD(jpeg.size()), bgr.data(), &bw, &bh));
+        ASSERT_TRUE(DecodeJpegScreenFrame(jpeg.data(), DWORD(jpeg.size()), screen.data(), &sw, &sh,
+                                          DWORD(screen.size())));
+        ASSERT_EQ(sw, bw);
+        ASSERT_EQ(sh, bh);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const BYTE* s = &screen[(size_t(y) * w + x) * 4];
+                const BYTE* b = &bgr[(size_t(h - 1 - y) * w + x) * 3];
+                ASSERT_TRUE(s[0] == b[0] && s[1] == b[1] && s[2] == b[2] && s[3] == 0xFF)
+                    << w << "x" << h << " at " << x << "," << y;
+            }
+        ScreenToBottomUpBgr(screen.data(), w, h, back.data());
+        EXPECT_EQ(0, std::memcmp(back.data(), bgr.data(), size_t(w) * h * 3));
+    }
+    const std::vector<BYTE> jpeg = testpics::EncodeJpeg(100, 100);
+    std::vector<BYTE> small(100 * 100 * 4 - 1);
+    WORD width = 7, height = 9;
+    EXPECT_FALSE(DecodeJpegScreenFrame(jpeg.data(), DWORD(jpeg.size()), small.data(), &width, &height,
+                                       DWORD(small.size())));
+    EXPECT_EQ(width, 7);
+    std::vector<BYTE> black(3 * 2 * 4, 0x22);
+    FillScreenBlack(black.data(), 3, 2);
+    for (size_t i = 0; i < black.size(); ++i)
+        EXPECT_EQ(black[i], i % 4 == 3 ? 0xFF : 0) << i;
 }
 
 TEST(JpegFrame, GarbageAndCutPicturesFailWithoutTouchingTheSize) {

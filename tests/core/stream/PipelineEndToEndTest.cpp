@@ -82,8 +82,9 @@ class CheckingMainWindow : public FakeMainWindow {
         {
             std::lock_guard<std::mutex> lock(m);
             sizes.emplace_back(w, h);
-            // Bottom-up rows: the last row is the top of the picture, red on the left.
-            const BYTE* top = picture + size_t(h - 1) * w * 3;
+            // Top-down rows of B, G, R, 0xFF: the first row is the top of
+            // the picture, red on the left.
+            const BYTE* top = picture;
             if (top[2] > 150 && top[0] < 100)
                 ++redTopLeft;
             if (top[0] == 0 && top[1] == 0 && top[2] == 0 && g_lpApp->f_VideoLoss.load())
@@ -92,8 +93,8 @@ class CheckingMainWindow : public FakeMainWindow {
                 // The natural picture's frame marker, read when the drawing
                 // starts and again when it ends: the slot must not change
                 // under the drawing while the next picture is decoded.
-                const int row = h - 1 - sim::kFrameMarkerSize / 2, column = sim::kFrameMarkerSize / 2;
-                auto mark = [&] { return (picture[(size_t(row) * w + column) * 3 + 1] / 16) % 16; };
+                const int row = sim::kFrameMarkerSize / 2, column = sim::kFrameMarkerSize / 2;
+                auto mark = [&] { return (picture[(size_t(row) * w + column) * 4 + 1] / 16) % 16; };
                 const int first = mark();
                 std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
                 marks.push_back(first);
@@ -102,7 +103,9 @@ class CheckingMainWindow : public FakeMainWindow {
             }
             if (wantSnapshot && snapshotPath.empty()) {
                 std::string folder = snapshotFolder;
-                SaveSnapshotFile(folder, picture, w, h, TRUE, &snapshotPath);
+                std::vector<BYTE> bgr(size_t(w) * h * 3);
+                ScreenToBottomUpBgr(picture, w, h, bgr.data());
+                SaveSnapshotFile(folder, bgr.data(), w, h, TRUE, &snapshotPath);
                 snapshotSize = {w, h};
             }
         }

@@ -1,8 +1,11 @@
 // The live view's four goals in the real program, each against bare
 // decoding of the same natural pictures measured in the same run, printed as
 // one table:
-//   1 cost        process CPU time per shown picture at 30 pictures/s, at
-//                 most 1.5 x the CPU time of one bare decode;
+//   1 cost        CPU time per shown picture at 30 pictures/s of the process
+//                 and its X server, as a ratio to one bare decode, at most
+//                 the ratio of GStreamer's JPEG player on X showing the same
+//                 camera pictures at the same rate (the peer row), or 1.5
+//                 without the peer;
 //   2 latency     from the device's last byte of a frame to the end of the
 //                 paint that shows it: median at most bare decode + 3 ms,
 //                 99th percentile under one picture interval (33 ms);
@@ -67,6 +70,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <cstring>
+#include <spawn.h>
 #include <map>
 #include <string>
 #include <thread>
@@ -81,6 +87,7 @@ struct Case {
     int width, height; // the decoded field
 };
 constexpr Case kCases[] = {
+    {"640x480 (K40T)", "K40T", 0, 640, 480},
     {"640x456 (640x228)", "K87R", 0, 640, 228},
     {"704x480 (704x240)", "K32R", 0, 704, 240},
     {"704x576 (704x288)", "K32R", 1, 704, 288},
@@ -100,6 +107,41 @@ double CpuSeconds() {
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds a process (all its threads) has used so far, from /proc; 0
+// for no process.
+double ProcessCpuSeconds(pid_t pid) {
+    if (pid <= 0)
+        return 0.0;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0.0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        else if (i == 15)
+            stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
+pid_t PidFromEnvironment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? pid_t(std::atoi(v)) : 0;
+}
+
+// The X server the window is shown on, when the run script started it: its
+// CPU counts with the client's.
+pid_t XServerPid() {
+    static const pid_t pid = PidFromEnvironment("QUENNET_BENCH_XSERVER_PID");
+    return pid;
 }
 
 // What a simulator child tells the bench: when each frame's last byte went out.
@@ -503,11 +545,92 @@ MemoryFigures MemoryOverTenThousand(const Case& c) {
     return m;
 }
 
+// The peer: GStreamer's plainest JPEG player on X (multifilesrc ! jpegdec !
+// videoconvert ! ximagesink) showing eight camera pictures of 640 x 480,
+// the same natural pictures the 640 x 480 case decodes, at the same rate, in
+// an X server of its own that the run script started. Its pictures shown are
+// the rate times the time (the sink keeps to the stream's clock).
+struct PeerFigures {
+    double cpuMs = 0;    // gst-launch-1.0 a picture
+    double xMs = 0;      // its X server a picture
+    double decodeMs = 0; // one bare decode of the same pictures in this run
+};
+constexpr int kPeerPictures = 8;
+
+bool WritePeerPictures(const std::string& folder) {
+    sim::TestPictureEncoder encoder;
+    encoder.SetNatural(true);
+    for (int i = 0; i < kPeerPictures; ++i) {
+        const std::vector<uint8_t> jpeg = encoder.Encode(640, 480, uint32_t(i), sim::kNaturalQuality);
+        std::ofstream out(folder + "/" + std::to_string(i) + ".jpg", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+        if (!out)
+            return false;
+    }
+    return true;
+}
+
+PeerFigures MeasurePeer(const std::string& folder, double seconds) {
+    PeerFigures f;
+    const char* display = std::getenv("QUENNET_BENCH_PEER_DISPLAY");
+    const pid_t xServer = PidFromEnvironment("QUENNET_BENCH_PEER_XSERVER_PID");
+    if (!display || xServer <= 0 || folder.empty())
+        return f;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+            env.emplace_back(*e);
+    env.push_back(std::string("DISPLAY=") + display);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {"gst-launch-1.0", "-q", "multifilesrc", "location=" + folder + "/%d.jpg",
+                                     "index=0", "loop=true", "caps=image/jpeg,framerate=" +
+                                     std::to_string(kFps) + "/1", "!", "jpegdec", "!", "videoconvert", "!",
+                                     "ximagesink"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        std::fprintf(stderr, "gst-launch-1.0 did not start: no peer row\n");
+        return f;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // warm-up
+    const double c0 = ProcessCpuSeconds(pid), x0 = ProcessCpuSeconds(xServer);
+    const int64_t t0 = NowNs();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double c1 = ProcessCpuSeconds(pid), x1 = ProcessCpuSeconds(xServer);
+    const int64_t t1 = NowNs();
+    int status = 0;
+    const bool running = ::waitpid(pid, &status, WNOHANG) == 0;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    if (!running) {
+        std::fprintf(stderr, "gst-launch-1.0 ended early: no peer row\n");
+        return f;
+    }
+    const double pictures = double(t1 - t0) / 1e9 * kFps;
+    f.cpuMs = (c1 - c0) * 1e3 / pictures;
+    f.xMs = (x1 - x0) * 1e3 / pictures;
+    BareDecoder decoder(640, 480, kPeerPictures);
+    constexpr int kRounds = 60;
+    const double cpu0 = ThreadCpuMs();
+    for (size_t i = 0; i < kRounds * decoder.Count(); ++i)
+        decoder.Decode(i);
+    f.decodeMs = (ThreadCpuMs() - cpu0) / (double(kRounds) * double(decoder.Count()));
+    return f;
+}
+
 // What one run measures.
 struct RunFigures {
     double decodeCpuMs[kCaseCount] = {};
     double decodeWallMs[kCaseCount] = {};
     double cpuPerPictureMs[kCaseCount] = {};
+    double xCpuPerPictureMs[kCaseCount] = {}; // the X server's, when it is known
+    PeerFigures peer;
     double medianMs[kCaseCount] = {};
     double p99Ms[kCaseCount] = {};
     std::vector<double> roleMs[kCaseCount];     // CPU per picture by thread role
@@ -547,14 +670,17 @@ void MeasureLiveView(int i, uint16_t port, const SentTimes* sent, double seconds
         SetEvent(g_lpApp->h_StartToGetJpegImageEvent);
         Pump(1.5); // warm-up
         dlg.measuring = true;
+        const double x0 = ProcessCpuSeconds(XServerPid());
         const ThreadTimes before = SampleThreads();
         Pump(seconds);
         const ThreadTimes after = SampleThreads();
+        const double x1 = ProcessCpuSeconds(XServerPid());
         dlg.measuring = false;
         Pump(0.1);
         dlg.Resolve();
         if (dlg.paints > 0) {
             f.cpuPerPictureMs[i] = (after.process - before.process) * 1e3 / dlg.paints;
+            f.xCpuPerPictureMs[i] = (x1 - x0) * 1e3 / dlg.paints;
             std::vector<double> sleeps;
             for (double r : RoleSeconds(before, after, &sleeps))
                 f.roleMs[i].push_back(r * 1e3 / dlg.paints);
@@ -639,6 +765,13 @@ int main(int argc, char** argv) {
         int(std::thread::hardware_concurrency()), load.substr(0, load.find(' ')).c_str(),
         qPrintable(QApplication::platformName()), runs, seconds, kFps);
 
+    // The peer's pictures, when the run script gave it an X server.
+    QTemporaryDir peerDir;
+    std::string peerFolder;
+    if (std::getenv("QUENNET_BENCH_PEER_DISPLAY") && peerDir.isValid() &&
+        WritePeerPictures(peerDir.path().toStdString()))
+        peerFolder = peerDir.path().toStdString();
+
     std::vector<RunFigures> all(static_cast<size_t>(runs));
     const int64_t started = NowNs();
     for (int r = 0; r < runs; ++r) {
@@ -649,10 +782,11 @@ int main(int argc, char** argv) {
             f.qtPaintMs[i] = QtPaintCpuMs(kCases[i], 3.0);
         }
         f.handOffUs = HandOffCpuUs(20000);
+        f.peer = MeasurePeer(peerFolder, seconds);
         if (!costOnly) {
             for (int i = 0; i < kCaseCount; ++i)
                 MeasureThroughput(i, f);
-            f.memory = MemoryOverTenThousand(kCases[1]);
+            f.memory = MemoryOverTenThousand(kCases[2]);
         }
         std::fprintf(stderr, "run %d of %d done after %.0f s\n", r + 1, runs,
                      double(NowNs() - started) / 1e9);
@@ -677,14 +811,34 @@ int main(int argc, char** argv) {
         Row(goal, what, measured, reference, ratio, limit, holds);
         allMet = allMet && holds;
     };
+    // Goal 1: CPU a shown picture of the client and its X server, as a ratio
+    // to a bare decode of its pictures, at most the peer's ratio on the same
+    // pictures; without the peer (no X servers from the run script, no
+    // GStreamer) at most 1.5.
+    const bool withX = XServerPid() > 0;
+    const double peerRatio = med([](const RunFigures& f) {
+        return f.peer.decodeMs > 0 ? (f.peer.cpuMs + f.peer.xMs) / f.peer.decodeMs : 0.0;
+    });
+    if (peerRatio > 0) {
+        const double cpu = med([](const RunFigures& f) { return f.peer.cpuMs + f.peer.xMs; });
+        const double decode = med([](const RunFigures& f) { return f.peer.decodeMs; });
+        Row("1 peer", "GStreamer 640x480", Fmt("%.2f ms CPU+X", cpu), Fmt("%.2f ms decode", decode), peerRatio,
+            "", true);
+    }
     for (int i = 0; i < kCaseCount; ++i) {
-        const double cpu = med([i](const RunFigures& f) { return f.cpuPerPictureMs[i]; });
+        auto cost = [i](const RunFigures& f) { return f.cpuPerPictureMs[i] + f.xCpuPerPictureMs[i]; };
+        const double cpu = med(cost);
         const double decode = med([i](const RunFigures& f) { return f.decodeCpuMs[i]; });
-        const double ratio = med([i](const RunFigures& f) {
-            return f.decodeCpuMs[i] > 0 ? f.cpuPerPictureMs[i] / f.decodeCpuMs[i] : 0.0;
-        });
-        row("1 cost", kCases[i].shown, Fmt("%.2f ms CPU", cpu), Fmt("%.2f ms decode", decode), ratio,
-            "<= 1.50", ratio > 0 && ratio <= 1.5);
+        const double ratio =
+            med([&](const RunFigures& f) { return f.decodeCpuMs[i] > 0 ? cost(f) / f.decodeCpuMs[i] : 0.0; });
+        const double limit = peerRatio > 0 ? peerRatio : 1.5;
+        row("1 cost", kCases[i].shown, Fmt(withX ? "%.2f ms CPU+X" : "%.2f ms CPU", cpu),
+            Fmt("%.2f ms decode", decode), ratio, Fmt(peerRatio > 0 ? "<= %.2f peer" : "<= %.2f", limit),
+            ratio > 0 && ratio <= limit);
+        if (withX) {
+            const double x = med([i](const RunFigures& f) { return f.xCpuPerPictureMs[i]; });
+            std::printf("%-12s %-22s %13s\n", "", "  of which X server", Fmt("%.2f ms", x).c_str());
+        }
     }
     for (int i = 0; i < kCaseCount; ++i) {
         const double median = med([i](const RunFigures& f) { return f.medianMs[i]; });
@@ -718,7 +872,7 @@ int main(int argc, char** argv) {
         const double growth =
             med([](const RunFigures& f) { return double(f.memory.at10000 - f.memory.at1000); });
         // Flat: less than 1 MiB more at the 10,000th picture than at the 1,000th.
-        row("4 memory", kCases[1].shown, Fmt("%+.0f KiB", growth), Fmt("%.0f KiB at 1000", at1000),
+        row("4 memory", kCases[2].shown, Fmt("%+.0f KiB", growth), Fmt("%.0f KiB at 1000", at1000),
             at1000 > 0 ? (at1000 + growth) / at1000 : 0.0, "< +1 MiB", at1000 > 0 && growth < 1024);
     }
     std::printf("goals %s\n", allMet ? "met" : "NOT met");

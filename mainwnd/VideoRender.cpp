@@ -151,40 +151,6 @@ void VideoRender::RenderNormal(const BYTE* picture, int width, int height) {
     Swap(false);
 }
 
-void VideoRender::RenderFullScreen(const BYTE* picture, int width, int height, int screenWidth,
-                                   int screenHeight) {
-    if (!picture || width <= 0 || height <= 0 || screenWidth <= 0 || screenHeight <= 0)
-        return;
-    QImage& image = Back(screenWidth, screenHeight);
-    if (image.isNull())
-        return;
-    // Nearest neighbour: screen column x shows picture column x * width / W.
-    thread_local std::vector<uint32_t> columns;
-    columns.resize(size_t(screenWidth));
-    for (int x = 0; x < screenWidth; ++x)
-        columns[size_t(x)] = uint32_t(uint64_t(x) * uint64_t(width) / uint64_t(screenWidth)) * 3;
-    const size_t stride = size_t(width) * 3;
-    int lastSourceRow = -1;
-    const BYTE* lastLine = nullptr;
-    for (int y = 0; y < screenHeight; ++y) {
-        const int sy = int(uint64_t(y) * uint64_t(height) / uint64_t(screenHeight));
-        BYTE* d = image.scanLine(y);
-        if (sy == lastSourceRow) {
-            std::memcpy(d, lastLine, size_t(screenWidth) * 4);
-            continue;
-        }
-        const BYTE* s = picture + stride * size_t(height - 1 - sy);
-        auto* out = reinterpret_cast<uint32_t*>(d);
-        for (int x = 0; x < screenWidth; ++x) {
-            const BYTE* p = s + columns[size_t(x)];
-            out[x] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-        }
-        lastSourceRow = sy;
-        lastLine = d;
-    }
-    Swap(true);
-}
-
 void VideoRender::RenderScreenPicture(const BYTE* picture, int width, int height, bool doubled) {
     if (!picture || width <= 0 || height <= 0)
         return;
@@ -299,7 +265,8 @@ FramePicture ComposeFrame(VideoRender& render, const FrameComposeInput& in) {
         ScreenRowToBgr(row, drawn.data + size_t(height - 1 - y) * width * 3, width);
     }
     if (in.fullScreen) {
-        render.RenderFullScreen(drawn.data, drawn.width, drawn.height, in.screenWidth, in.screenHeight);
+        render.RenderScreenFullScreen(picture.data, picture.width, picture.height, field, in.screenWidth,
+                                      in.screenHeight);
     } else {
         if (crossMark)
             DrawCrossMark(drawn.data, drawn.width, drawn.height, 0xFF0000, in.crossX, in.crossY);

@@ -80,13 +80,12 @@ class VideoRender {
     // Renders a bottom-up 24-bit picture for the normal window: its top-left
     // part of at most 720 x 576 pixels, unscaled.
     void RenderNormal(const BYTE* picture, int width, int height);
-    // Renders a bottom-up 24-bit picture scaled to the full-screen size
-    // (nearest neighbour).
-    void RenderFullScreen(const BYTE* picture, int width, int height, int screenWidth, int screenHeight);
     // The same for a screen picture (top-down, the window's format): copied
     // row by row, or, doubled, as a field doubled in height (as
     // DoubleFieldLinear would make it) without an intermediate buffer.
     void RenderScreenPicture(const BYTE* picture, int width, int height, bool doubled);
+    // Renders a screen picture (doubled as above or not) scaled to the
+    // full-screen size (nearest neighbour).
     void RenderScreenFullScreen(const BYTE* picture, int width, int height, bool doubled, int screenWidth,
                                 int screenHeight);
 

@@ -135,8 +135,8 @@ TEST(VideoRender, PictureLargerThanTheSurfaceIsClippedKeepingItsTop) {
 
 TEST(VideoRender, FullScreenScalesToTheScreenByNearestNeighbour) {
     VideoRender render;
-    const auto pic = Picture(320, 240);
-    render.RenderFullScreen(pic.data(), 320, 240, 1280, 1000);
+    const auto pic = Screen(Picture(320, 240), 320, 240);
+    render.RenderScreenFullScreen(pic.data(), 320, 240, false, 1280, 1000);
     const QImage img = render.Newest();
     ASSERT_EQ(img.size(), QSize(1280, 1000));
     EXPECT_TRUE(render.NewestIsFullScreen());
@@ -162,7 +162,8 @@ TEST(VideoRender, PaintPutsANormalPictureAtTheVideoOriginAndFullScreenAtTheCorne
     EXPECT_EQ(canvas.pixel(42, 96), Expected(0, 0, 0x99));
     EXPECT_EQ(canvas.pixel(42 + 63, 96 + 47), Expected(63, 47, 0x99));
     EXPECT_EQ(canvas.pixel(41, 95), qRgb(0, 0, 0));
-    render.RenderFullScreen(pic.data(), 64, 48, 128, 96);
+    const auto screen = Screen(pic, 64, 48);
+    render.RenderScreenFullScreen(screen.data(), 64, 48, false, 128, 96);
     {
         QPainter p(&canvas);
         render.Paint(p, QPoint(42, 96));
@@ -294,7 +295,9 @@ TEST(VideoRender, ScreenPicturesShowWhatTheirBottomUpFormShows) {
         viaWork.RenderNormal(shown, w, shownHeight);
         direct.RenderScreenPicture(screen.data(), w, h, field);
         EXPECT_EQ(direct.Newest(), viaWork.Newest()) << what;
-        viaWork.RenderFullScreen(shown, w, shownHeight, 1280, 1024);
+        const std::vector<BYTE> shownScreen =
+            Screen(std::vector<BYTE>(shown, shown + size_t(w) * shownHeight * 3), w, shownHeight);
+        viaWork.RenderScreenFullScreen(shownScreen.data(), w, shownHeight, false, 1280, 1024);
         direct.RenderScreenFullScreen(screen.data(), w, h, field, 1280, 1024);
         EXPECT_EQ(direct.Newest(), viaWork.Newest()) << what << " full screen";
 

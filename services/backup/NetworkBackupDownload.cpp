@@ -11,6 +11,9 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
+#include <vector>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,6 +22,13 @@ namespace {
 constexpr int kSendTimeoutSeconds = 10;
 constexpr int kReceiveTimeoutSeconds = 10;
 constexpr uint32_t kDefaultNoticeStep = PLAYER_DEFAULT_NOTICE_STEP_KB * 1024;
+// Blocks are gathered into writes of this size (each under the player's lock).
+constexpr size_t kWriteBatch = 64 * 1024;
+// The percentage is told at most this often.
+constexpr int kProgressIntervalMs = 100;
+// After a cancel, what was received is still written if the player lets go
+// of the file within this time.
+constexpr uint32_t kCancelLockWaitMs = 1000;
 
 } // namespace
 
@@ -89,23 +99,27 @@ bool NetworkBackupDownload::ReceiveExact(uint8_t* buffer, uint32_t size) {
     return true;
 }
 
-bool NetworkBackupDownload::AppendBlock(const uint8_t* data, uint32_t size, bool* cancelled) {
+bool NetworkBackupDownload::FlushPending(int fd, std::vector<uint8_t>& pending, bool* cancelled,
+                                         uint32_t lockWaitMs) {
     *cancelled = false;
+    if (pending.empty())
+        return true;
     CFileMutex* lock = m_hooks.fileMutex;
-    if (lock && lock->IsOpen() && !lock->Lock(platform::INFINITE_WAIT, &m_cancel)) {
-        // The wait for the player's lock ended by a cancel.
+    // A cancel ends a wait for the player's lock; what was received before a
+    // cancel is still written when the lock comes within lockWaitMs.
+    platform::Event* stop = lockWaitMs == platform::INFINITE_WAIT ? &m_cancel : nullptr;
+    if (lock && lock->IsOpen() && !lock->Lock(lockWaitMs, stop)) {
         *cancelled = m_cancel.IsSet();
-        if (*cancelled)
+        if (*cancelled || lockWaitMs != platform::INFINITE_WAIT)
             return false;
     }
-    const int fd = ::open(m_job.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    bool ok = fd >= 0;
-    if (ok) {
-        ok = platform::WriteWhole(fd, data, size);
-        ok = ::close(fd) == 0 && ok;
-    }
+    const bool ok = platform::WriteWhole(fd, pending.data(), pending.size());
     if (lock && lock->IsLocked())
         lock->Unlock();
+    if (ok) {
+        m_received = m_received.load() + pending.size();
+        pending.clear();
+    }
     return ok;
 }
 
@@ -137,20 +151,35 @@ void NetworkBackupDownload::Run() {
         return;
     }
 
-    // The page created the file (exclusively); start it empty.
-    const int fd = ::open(m_job.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0 || ::close(fd) != 0) {
+    // The page created the file (exclusively); start it empty. It stays open
+    // for the download: the blocks go into it in batches of kWriteBatch bytes,
+    // each under the player's lock, and the player hears of bytes only once
+    // they are in the file.
+    const int fd = ::open(m_job.path.c_str(), O_WRONLY | O_TRUNC | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
         m_socket.Cleanup();
         Status(NetBackupStatus::FileFailed);
         ReportPlayerError(PLAYER_ABORT_FILE_ERROR);
         return;
     }
+    struct FileCloser {
+        int fd;
+        ~FileCloser() { ::close(fd); }
+    } closer{fd};
+    std::vector<uint8_t> pending;
+    pending.reserve(kWriteBatch + NETBK_BLOCK_BUFFER_SIZE);
 
     uint64_t received = 0;
     uint64_t notified = 0;
     Progress(PROGRESS_SHOW);
     Progress(PROGRESS_TOTAL, 100);
+    // What the file holds is written before any ending is told.
+    auto keepReceived = [&](uint32_t lockWaitMs) {
+        bool byCancel = false;
+        return FlushPending(fd, pending, &byCancel, lockWaitMs);
+    };
     auto endWith = [&](NetBackupStatus status, uint32_t playerAbort) {
+        keepReceived(platform::INFINITE_WAIT);
         m_socket.Cleanup();
         Status(status);
         if (playerAbort)
@@ -158,9 +187,32 @@ void NetworkBackupDownload::Run() {
         Progress(PROGRESS_HIDE);
     };
     auto cancelled = [&] {
+        keepReceived(kCancelLockWaitMs);
         TellPlayerEnd(1);
         m_socket.Cleanup();
         Progress(PROGRESS_HIDE);
+    };
+    // The percentage is told when it changes, at most every kProgressIntervalMs.
+    int toldPercent = -1;
+    auto lastTold = std::chrono::steady_clock::now() - std::chrono::milliseconds(kProgressIntervalMs);
+    auto tellPercent = [&](int percent, bool now) {
+        const auto t = std::chrono::steady_clock::now();
+        if (percent == toldPercent ||
+            (!now && t - lastTold < std::chrono::milliseconds(kProgressIntervalMs)))
+            return;
+        toldPercent = percent;
+        lastTold = t;
+        Status(NetBackupStatus::Progress, percent);
+        Progress(PROGRESS_POSITION, percent);
+    };
+    // The player hears of what is in the file, a notice a step.
+    auto tellPlayer = [&] {
+        const uint64_t written = m_received.load();
+        const uint32_t step = g_lpApp ? g_lpApp->dw_PlayerNotifyStep.load() : 0;
+        if (written > notified + (step ? step : kDefaultNoticeStep) && PlayerFollows() && m_hooks.player) {
+            m_hooks.player(WM_POSTPLAYERNEWDATA, 0, written - notified);
+            notified = written;
+        }
     };
 
     uint8_t buffer[NETBK_BLOCK_BUFFER_SIZE];
@@ -185,6 +237,7 @@ void NetworkBackupDownload::Run() {
             return endWith(NetBackupStatus::BlockTooLong, PLAYER_ABORT_NETWORK_ERROR);
         }
         if (kind == NetBackupBlock::Busy) {
+            keepReceived(platform::INFINITE_WAIT);
             m_socket.Cleanup();
             Status(NetBackupStatus::Busy);
             TellPlayerEnd(1);
@@ -203,28 +256,32 @@ void NetworkBackupDownload::Run() {
                 return cancelled();
             return endWith(NetBackupStatus::ReceiveFailed, PLAYER_ABORT_NETWORK_ERROR);
         }
-        bool byCancel = false;
-        if (!AppendBlock(buffer, length, &byCancel)) {
-            if (byCancel)
-                return cancelled();
-            return endWith(NetBackupStatus::FileFailed, PLAYER_ABORT_FILE_ERROR);
-        }
+        pending.insert(pending.end(), buffer, buffer + length);
         received += length;
-        m_received = received;
-        const uint32_t step = g_lpApp ? g_lpApp->dw_PlayerNotifyStep.load() : 0;
-        if (received > notified + (step ? step : kDefaultNoticeStep) && PlayerFollows() && m_hooks.player) {
-            m_hooks.player(WM_POSTPLAYERNEWDATA, 0, received - notified);
-            notified = received;
+        if (pending.size() >= kWriteBatch) {
+            bool byCancel = false;
+            if (!FlushPending(fd, pending, &byCancel, platform::INFINITE_WAIT)) {
+                if (byCancel)
+                    return cancelled();
+                return endWith(NetBackupStatus::FileFailed, PLAYER_ABORT_FILE_ERROR);
+            }
+            tellPlayer();
         }
-        const uint8_t percent = BackupPercent(received, uint32_t(m_job.query.sizeMB));
-        Status(NetBackupStatus::Progress, percent);
-        Progress(PROGRESS_POSITION, percent);
+        tellPercent(BackupPercent(received, uint32_t(m_job.query.sizeMB)), false);
     }
 
-    // The end block.
+    // The end block: the rest goes into the file, then the player is told.
+    bool byCancel = false;
+    if (!pending.empty() && !FlushPending(fd, pending, &byCancel, platform::INFINITE_WAIT)) {
+        if (byCancel)
+            return cancelled();
+        return endWith(NetBackupStatus::FileFailed, PLAYER_ABORT_FILE_ERROR);
+    }
     if (CFileMutex* lock = m_hooks.fileMutex;
         lock && lock->IsOpen() && lock->Lock(platform::INFINITE_WAIT, &m_cancel))
         lock->Unlock();
+    if (received > 0)
+        tellPercent(BackupPercent(received, uint32_t(m_job.query.sizeMB)), true);
     m_socket.Cleanup();
     if (received == 0) {
         Status(NetBackupStatus::NoData);

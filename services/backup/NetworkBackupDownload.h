@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CFileMutex;
 namespace platform {
@@ -73,6 +74,7 @@ class NetworkBackupDownload {
     void Stop(uint32_t ms);
     bool IsRunning() const;
     bool IsFinished() const { return m_finished.load(); }
+    // The bytes the file holds so far.
     uint64_t Received() const { return m_received.load(); }
     // The player was told of every byte and of the end: it shows the file.
     bool PlayerHasWholeFile() const { return m_playerHasWholeFile.load(); }
@@ -80,7 +82,10 @@ class NetworkBackupDownload {
   private:
     void Run();
     bool ReceiveExact(uint8_t* buffer, uint32_t size);
-    bool AppendBlock(const uint8_t* data, uint32_t size, bool* cancelled);
+    // Writes the gathered blocks to the file under the player's lock (waited
+    // for up to lockWaitMs; an endless wait ends at a cancel) and counts them
+    // as received; false when the lock or the write failed.
+    bool FlushPending(int fd, std::vector<uint8_t>& pending, bool* cancelled, uint32_t lockWaitMs);
     void Status(NetBackupStatus status, int value = 0);
     void Progress(int command, int value = 0);
     void TellPlayerEnd(uint32_t code);

@@ -42,7 +42,7 @@ class Download : public backuptest::BackupFixture {
         hooks.status = [this](NetBackupStatus s, int v) {
             std::lock_guard lock(m_lock);
             if (s == NetBackupStatus::Progress)
-                m_lastPercent = v;
+                m_lastPercent = v, ++m_percentsTold;
             else
                 m_statuses.push_back(int(s));
         };
@@ -75,6 +75,7 @@ class Download : public backuptest::BackupFixture {
     std::vector<int> m_progress;
     std::vector<PlayerPost> m_player;
     int m_lastPercent = -1;
+    int m_percentsTold = 0;
     bool m_finished = false;
     uint64_t m_received = 0;
 };
@@ -101,6 +102,9 @@ TEST_F(Download, ASpanArrivesWholeWithProgressAndPlayerNotices) {
     EXPECT_TRUE(ReadFile(m_path) == expected);
     EXPECT_EQ(m_received, expected.size());
     EXPECT_EQ(m_lastPercent, int(((expected.size() * 100) >> 20)));
+    // The percentage is told when it changes, not with each of the 300 blocks.
+    EXPECT_GE(m_percentsTold, 1);
+    EXPECT_LE(m_percentsTold, m_lastPercent + 1);
     EXPECT_EQ(m_progress, (std::vector<int>{1, 2, 3, 4}));
 
     // Notices each time more than the step has come, the rest last, then the end.

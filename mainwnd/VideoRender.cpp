@@ -247,30 +247,29 @@ FramePicture ComposeFrame(VideoRender& render, const FrameComposeInput& in) {
     const int width = picture.width;
     const int height = field ? picture.height * 2 : picture.height;
     const bool crossMark = in.crossMark && !in.fullScreen;
-    const size_t bytes24 = size_t(width) * 3 * size_t(height);
-    if (!(crossMark || in.needDrawnPicture) || !in.workBuffer || bytes24 > in.workBufferBytes) {
-        if (in.fullScreen)
-            render.RenderScreenFullScreen(picture.data, picture.width, picture.height, field, in.screenWidth,
-                                          in.screenHeight);
-        else
-            render.RenderScreenPicture(picture.data, picture.width, picture.height, field);
-        return {nullptr, width, height};
+    const bool drawnWanted = (crossMark || in.needDrawnPicture) && in.workBuffer &&
+                             size_t(width) * 3 * size_t(height) <= in.workBufferBytes;
+    FramePicture drawn{nullptr, width, height};
+    if (drawnWanted) {
+        // The 24-bit picture as drawn: built from the slot's rows, bottom row first.
+        drawn.data = in.workBuffer;
+        const size_t stride = size_t(width) * kScreenPixelBytes;
+        thread_local std::vector<BYTE> mean;
+        for (int y = 0; y < height; ++y) {
+            const BYTE* row = field ? DoubledRow(picture.data, stride, y, mean) : picture.data + stride * size_t(y);
+            ScreenRowToBgr(row, drawn.data + size_t(height - 1 - y) * width * 3, width);
+        }
     }
-    // The 24-bit picture as drawn: built from the slot's rows, bottom row first.
-    FramePicture drawn{in.workBuffer, width, height};
-    const size_t stride = size_t(width) * kScreenPixelBytes;
-    thread_local std::vector<BYTE> mean;
-    for (int y = 0; y < height; ++y) {
-        const BYTE* row = field ? DoubledRow(picture.data, stride, y, mean) : picture.data + stride * size_t(y);
-        ScreenRowToBgr(row, drawn.data + size_t(height - 1 - y) * width * 3, width);
-    }
-    if (in.fullScreen) {
+    // The screen image comes straight from the slot, but for the cross,
+    // which is drawn into the 24-bit picture and shown from there.
+    if (drawnWanted && crossMark) {
+        DrawCrossMark(drawn.data, drawn.width, drawn.height, 0xFF0000, in.crossX, in.crossY);
+        render.RenderNormal(drawn.data, drawn.width, drawn.height);
+    } else if (in.fullScreen) {
         render.RenderScreenFullScreen(picture.data, picture.width, picture.height, field, in.screenWidth,
                                       in.screenHeight);
     } else {
-        if (crossMark)
-            DrawCrossMark(drawn.data, drawn.width, drawn.height, 0xFF0000, in.crossX, in.crossY);
-        render.RenderNormal(drawn.data, drawn.width, drawn.height);
+        render.RenderScreenPicture(picture.data, picture.width, picture.height, field);
     }
     return drawn;
 }

@@ -549,7 +549,9 @@ MemoryFigures MemoryOverTenThousand(const Case& c) {
 // videoconvert ! ximagesink) showing eight camera pictures of 640 x 480,
 // the same natural pictures the 640 x 480 case decodes, at the same rate, in
 // an X server of its own that the run script started. Its pictures shown are
-// the rate times the time (the sink keeps to the stream's clock).
+// the rate times the time (the sink keeps to the stream's clock). Its decoder
+// uses libjpeg's fast, less exact IDCT unless told otherwise; the second peer
+// row runs it with the exact one this client decodes with, for reference.
 struct PeerFigures {
     double cpuMs = 0;    // gst-launch-1.0 a picture
     double xMs = 0;      // its X server a picture
@@ -570,7 +572,7 @@ bool WritePeerPictures(const std::string& folder) {
     return true;
 }
 
-PeerFigures MeasurePeer(const std::string& folder, double seconds) {
+PeerFigures MeasurePeer(const std::string& folder, double seconds, bool exactIdct) {
     PeerFigures f;
     const char* display = std::getenv("QUENNET_BENCH_PEER_DISPLAY");
     const pid_t xServer = PidFromEnvironment("QUENNET_BENCH_PEER_XSERVER_PID");
@@ -589,6 +591,8 @@ PeerFigures MeasurePeer(const std::string& folder, double seconds) {
                                      "index=0", "loop=true", "caps=image/jpeg,framerate=" +
                                      std::to_string(kFps) + "/1", "!", "jpegdec", "!", "videoconvert", "!",
                                      "ximagesink"};
+    if (exactIdct)
+        args.insert(std::find(args.begin(), args.end(), "jpegdec") + 1, "idct-method=islow");
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -631,6 +635,7 @@ struct RunFigures {
     double cpuPerPictureMs[kCaseCount] = {};
     double xCpuPerPictureMs[kCaseCount] = {}; // the X server's, when it is known
     PeerFigures peer;
+    PeerFigures exactPeer; // the peer decoding with the exact IDCT
     double medianMs[kCaseCount] = {};
     double p99Ms[kCaseCount] = {};
     std::vector<double> roleMs[kCaseCount];     // CPU per picture by thread role
@@ -782,7 +787,8 @@ int main(int argc, char** argv) {
             f.qtPaintMs[i] = QtPaintCpuMs(kCases[i], 3.0);
         }
         f.handOffUs = HandOffCpuUs(20000);
-        f.peer = MeasurePeer(peerFolder, seconds);
+        f.peer = MeasurePeer(peerFolder, seconds, false);
+        f.exactPeer = MeasurePeer(peerFolder, seconds, true);
         if (!costOnly) {
             for (int i = 0; i < kCaseCount; ++i)
                 MeasureThroughput(i, f);
@@ -824,6 +830,16 @@ int main(int argc, char** argv) {
         const double decode = med([](const RunFigures& f) { return f.peer.decodeMs; });
         Row("1 peer", "GStreamer 640x480", Fmt("%.2f ms CPU+X", cpu), Fmt("%.2f ms decode", decode), peerRatio,
             "", true);
+        const double exactRatio = med([](const RunFigures& f) {
+            return f.exactPeer.decodeMs > 0 ? (f.exactPeer.cpuMs + f.exactPeer.xMs) / f.exactPeer.decodeMs : 0.0;
+        });
+        if (exactRatio > 0) {
+            const double exactCpu = med([](const RunFigures& f) { return f.exactPeer.cpuMs + f.exactPeer.xMs; });
+            const double exactDecode = med([](const RunFigures& f) { return f.exactPeer.decodeMs; });
+            std::printf("%-12s %-22s %13s %19s %7.2f %9s  %s\n", "  reference", "  same, exact IDCT",
+                        Fmt("%.2f ms CPU+X", exactCpu).c_str(), Fmt("%.2f ms decode", exactDecode).c_str(),
+                        exactRatio, "", "");
+        }
     }
     for (int i = 0; i < kCaseCount; ++i) {
         auto cost = [i](const RunFigures& f) { return f.cpuPerPictureMs[i] + f.xCpuPerPictureMs[i]; };

@@ -4,7 +4,8 @@
 //   1 cost        CPU time per shown picture at 30 pictures/s of the process
 //                 and its X server, as a ratio to one bare decode, at most
 //                 the ratio of GStreamer's JPEG player on X showing the same
-//                 camera pictures at the same rate (the peer row), or 1.5
+//                 camera pictures at the same rate (the case's peer row: a
+//                 field doubled in height as the window doubles it), or 1.5
 //                 without the peer;
 //   2 latency     from the device's last byte of a frame to the end of the
 //                 paint that shows it: median at most bare decode + 3 ms,
@@ -546,12 +547,14 @@ MemoryFigures MemoryOverTenThousand(const Case& c) {
 }
 
 // The peer: GStreamer's plainest JPEG player on X (multifilesrc ! jpegdec !
-// videoconvert ! ximagesink) showing eight camera pictures of 640 x 480,
-// the same natural pictures the 640 x 480 case decodes, at the same rate, in
-// an X server of its own that the run script started. Its pictures shown are
-// the rate times the time (the sink keeps to the stream's clock). Its decoder
-// uses libjpeg's fast, less exact IDCT unless told otherwise; the second peer
-// row runs it with the exact one this client decodes with, for reference.
+// videoconvert ! ximagesink) showing eight natural pictures of a case's
+// decoded size, the same pictures the case's bare decode takes, at the same
+// rate, in an X server of its own that the run script started; a field is
+// doubled in height on the way (videoscale, as the window doubles it). Its
+// pictures shown are the rate times the time (the sink keeps to the stream's
+// clock). Its decoder uses libjpeg's fast, less exact IDCT unless told
+// otherwise; a reference row runs the 640 x 480 peer with the exact one this
+// client decodes with.
 struct PeerFigures {
     double cpuMs = 0;    // gst-launch-1.0 a picture
     double xMs = 0;      // its X server a picture
@@ -559,11 +562,11 @@ struct PeerFigures {
 };
 constexpr int kPeerPictures = 8;
 
-bool WritePeerPictures(const std::string& folder) {
+bool WritePeerPictures(const std::string& folder, int width, int height) {
     sim::TestPictureEncoder encoder;
     encoder.SetNatural(true);
     for (int i = 0; i < kPeerPictures; ++i) {
-        const std::vector<uint8_t> jpeg = encoder.Encode(640, 480, uint32_t(i), sim::kNaturalQuality);
+        const std::vector<uint8_t> jpeg = encoder.Encode(width, height, uint32_t(i), sim::kNaturalQuality);
         std::ofstream out(folder + "/" + std::to_string(i) + ".jpg", std::ios::binary);
         out.write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
         if (!out)
@@ -572,7 +575,9 @@ bool WritePeerPictures(const std::string& folder) {
     return true;
 }
 
-PeerFigures MeasurePeer(const std::string& folder, double seconds, bool exactIdct) {
+bool IsField(const Case& c) { return c.height < 400; }
+
+PeerFigures MeasurePeer(const std::string& folder, const Case& c, double seconds, bool exactIdct) {
     PeerFigures f;
     const char* display = std::getenv("QUENNET_BENCH_PEER_DISPLAY");
     const pid_t xServer = PidFromEnvironment("QUENNET_BENCH_PEER_XSERVER_PID");
@@ -593,6 +598,12 @@ PeerFigures MeasurePeer(const std::string& folder, double seconds, bool exactIdc
                                      "ximagesink"};
     if (exactIdct)
         args.insert(std::find(args.begin(), args.end(), "jpegdec") + 1, "idct-method=islow");
+    if (IsField(c)) {
+        const std::vector<std::string> doubling = {
+            "videoscale", "!",
+            "video/x-raw,width=" + std::to_string(c.width) + ",height=" + std::to_string(c.height * 2), "!"};
+        args.insert(std::find(args.begin(), args.end(), "videoconvert"), doubling.begin(), doubling.end());
+    }
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -619,7 +630,7 @@ PeerFigures MeasurePeer(const std::string& folder, double seconds, bool exactIdc
     const double pictures = double(t1 - t0) / 1e9 * kFps;
     f.cpuMs = (c1 - c0) * 1e3 / pictures;
     f.xMs = (x1 - x0) * 1e3 / pictures;
-    BareDecoder decoder(640, 480, kPeerPictures);
+    BareDecoder decoder(c.width, c.height, kPeerPictures);
     constexpr int kRounds = 60;
     const double cpu0 = ThreadCpuMs();
     for (size_t i = 0; i < kRounds * decoder.Count(); ++i)
@@ -634,8 +645,8 @@ struct RunFigures {
     double decodeWallMs[kCaseCount] = {};
     double cpuPerPictureMs[kCaseCount] = {};
     double xCpuPerPictureMs[kCaseCount] = {}; // the X server's, when it is known
-    PeerFigures peer;
-    PeerFigures exactPeer; // the peer decoding with the exact IDCT
+    PeerFigures peer[kCaseCount];
+    PeerFigures exactPeer; // the 640 x 480 peer decoding with the exact IDCT
     double medianMs[kCaseCount] = {};
     double p99Ms[kCaseCount] = {};
     std::vector<double> roleMs[kCaseCount];     // CPU per picture by thread role
@@ -772,10 +783,13 @@ int main(int argc, char** argv) {
 
     // The peer's pictures, when the run script gave it an X server.
     QTemporaryDir peerDir;
-    std::string peerFolder;
-    if (std::getenv("QUENNET_BENCH_PEER_DISPLAY") && peerDir.isValid() &&
-        WritePeerPictures(peerDir.path().toStdString()))
-        peerFolder = peerDir.path().toStdString();
+    std::string peerFolders[kCaseCount];
+    for (int i = 0; i < kCaseCount; ++i) {
+        const std::string folder = peerDir.path().toStdString() + "/" + std::to_string(i);
+        if (std::getenv("QUENNET_BENCH_PEER_DISPLAY") && peerDir.isValid() && QDir().mkpath(folder.c_str()) &&
+            WritePeerPictures(folder, kCases[i].width, kCases[i].height))
+            peerFolders[i] = folder;
+    }
 
     std::vector<RunFigures> all(static_cast<size_t>(runs));
     const int64_t started = NowNs();
@@ -787,8 +801,9 @@ int main(int argc, char** argv) {
             f.qtPaintMs[i] = QtPaintCpuMs(kCases[i], 3.0);
         }
         f.handOffUs = HandOffCpuUs(20000);
-        f.peer = MeasurePeer(peerFolder, seconds, false);
-        f.exactPeer = MeasurePeer(peerFolder, seconds, true);
+        for (int i = 0; i < kCaseCount; ++i)
+            f.peer[i] = MeasurePeer(peerFolders[i], kCases[i], seconds, false);
+        f.exactPeer = MeasurePeer(peerFolders[0], kCases[0], seconds, true);
         if (!costOnly) {
             for (int i = 0; i < kCaseCount; ++i)
                 MeasureThroughput(i, f);
@@ -822,26 +837,27 @@ int main(int argc, char** argv) {
     // pictures; without the peer (no X servers from the run script, no
     // GStreamer) at most 1.5.
     const bool withX = XServerPid() > 0;
-    const double peerRatio = med([](const RunFigures& f) {
-        return f.peer.decodeMs > 0 ? (f.peer.cpuMs + f.peer.xMs) / f.peer.decodeMs : 0.0;
-    });
-    if (peerRatio > 0) {
-        const double cpu = med([](const RunFigures& f) { return f.peer.cpuMs + f.peer.xMs; });
-        const double decode = med([](const RunFigures& f) { return f.peer.decodeMs; });
-        Row("1 peer", "GStreamer 640x480", Fmt("%.2f ms CPU+X", cpu), Fmt("%.2f ms decode", decode), peerRatio,
-            "", true);
-        const double exactRatio = med([](const RunFigures& f) {
-            return f.exactPeer.decodeMs > 0 ? (f.exactPeer.cpuMs + f.exactPeer.xMs) / f.exactPeer.decodeMs : 0.0;
+    auto peerRow = [&](const char* goal, const char* what, auto pick) {
+        const double ratio = med([&](const RunFigures& f) {
+            const PeerFigures& p = pick(f);
+            return p.decodeMs > 0 ? (p.cpuMs + p.xMs) / p.decodeMs : 0.0;
         });
-        if (exactRatio > 0) {
-            const double exactCpu = med([](const RunFigures& f) { return f.exactPeer.cpuMs + f.exactPeer.xMs; });
-            const double exactDecode = med([](const RunFigures& f) { return f.exactPeer.decodeMs; });
-            std::printf("%-12s %-22s %13s %19s %7.2f %9s  %s\n", "  reference", "  same, exact IDCT",
-                        Fmt("%.2f ms CPU+X", exactCpu).c_str(), Fmt("%.2f ms decode", exactDecode).c_str(),
-                        exactRatio, "", "");
+        if (ratio > 0) {
+            const double cpu = med([&](const RunFigures& f) { return pick(f).cpuMs + pick(f).xMs; });
+            const double decode = med([&](const RunFigures& f) { return pick(f).decodeMs; });
+            std::printf("%-12s %-22s %13s %19s %7.2f\n", goal, what, Fmt("%.2f ms CPU+X", cpu).c_str(),
+                        Fmt("%.2f ms decode", decode).c_str(), ratio);
         }
-    }
+        return ratio;
+    };
     for (int i = 0; i < kCaseCount; ++i) {
+        const std::string shown = kCases[i].shown;
+        const std::string peerName = "GStreamer " + shown.substr(0, shown.find(' '));
+        const double peerRatio =
+            peerRow("1 peer", peerName.c_str(), [i](const RunFigures& f) -> const PeerFigures& { return f.peer[i]; });
+        if (i == 0)
+            peerRow("  reference", "  same, exact IDCT",
+                    [](const RunFigures& f) -> const PeerFigures& { return f.exactPeer; });
         auto cost = [i](const RunFigures& f) { return f.cpuPerPictureMs[i] + f.xCpuPerPictureMs[i]; };
         const double cpu = med(cost);
         const double decode = med([i](const RunFigures& f) { return f.decodeCpuMs[i]; });

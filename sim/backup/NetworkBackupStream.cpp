@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -57,16 +58,18 @@ class RunningEntry {
     bool m_registered = false;
 };
 
+// Sends a block's header and data in one piece; wire is the buffer it is
+// gathered in.
 bool SendBlock(int fd, uint32_t type, const uint8_t* data, uint32_t length, uint32_t announced,
-               const std::atomic<bool>& stop) {
-    uint8_t h[8];
+               const std::atomic<bool>& stop, std::vector<uint8_t>& wire) {
+    wire.resize(8 + size_t(length));
     for (int i = 0; i < 4; ++i) {
-        h[i] = uint8_t(announced >> (8 * i));
-        h[4 + i] = uint8_t(type >> (8 * i));
+        wire[size_t(i)] = uint8_t(announced >> (8 * i));
+        wire[size_t(4 + i)] = uint8_t(type >> (8 * i));
     }
-    if (!SendAll(fd, h, sizeof h, stop, kSendTimeoutMs))
-        return false;
-    return length == 0 || SendAll(fd, data, length, stop, kSendTimeoutMs);
+    if (length > 0)
+        std::memcpy(wire.data() + 8, data, length);
+    return SendAll(fd, wire.data(), wire.size(), stop, kSendTimeoutMs);
 }
 
 } // namespace
@@ -75,10 +78,11 @@ NetworkBackupResult ServeNetworkBackup(int fd, const HttpRequest& request, const
                                        DeviceState& state, const SimOptions& options,
                                        const std::optional<FaultSpec>& fault, const std::atomic<bool>& stop) {
     NetworkBackupResult result;
+    std::vector<uint8_t> wire;
     RunningEntry entry(&state, session.id);
     if (!entry.Registered() || (fault && fault->kind == FaultKind::Busy)) {
         result.busy = true;
-        SendBlock(fd, kTypeBusy, nullptr, 0, 0, stop);
+        SendBlock(fd, kTypeBusy, nullptr, 0, 0, stop, wire);
         return result;
     }
     state.StreamOpened(session.id);
@@ -124,11 +128,11 @@ NetworkBackupResult ServeNetworkBackup(int fd, const HttpRequest& request, const
             const uint32_t length = fault->value > 0 ? uint32_t(fault->value) : 4096;
             std::vector<uint8_t> big(length, 0x5A);
             longerSent = true;
-            ok = SendBlock(fd, kTypeData, big.data(), length, length, stop);
+            ok = SendBlock(fd, kTypeData, big.data(), length, length, stop, wire);
             continue;
         }
         const uint32_t n = uint32_t(std::min(pending.size(), kBlockSize));
-        ok = SendBlock(fd, kTypeData, pending.data(), n, n, stop);
+        ok = SendBlock(fd, kTypeData, pending.data(), n, n, stop, wire);
         pending.erase(pending.begin(), pending.begin() + n);
         result.dataBytes += n;
         if (options.backupBlockSent)
@@ -148,8 +152,8 @@ NetworkBackupResult ServeNetworkBackup(int fd, const HttpRequest& request, const
     }
     if (ok) {
         // Another type between the data and the end: the client skips it.
-        SendBlock(fd, 0x55, nullptr, 0, 16, stop);
-        result.ended = SendBlock(fd, kTypeEnd, nullptr, 0, 0, stop);
+        SendBlock(fd, 0x55, nullptr, 0, 16, stop, wire);
+        result.ended = SendBlock(fd, kTypeEnd, nullptr, 0, 0, stop, wire);
     }
     state.StreamClosed(session.id);
     return result;

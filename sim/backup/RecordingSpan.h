@@ -1,7 +1,9 @@
 // The recording a simulated DVR hands out for a network backup: a ".qnt"
 // recording of one channel's test pictures from the asked start time, one
 // picture every 100 ms, produced piece by piece so that a span of a few MB
-// never has to be held whole.
+// never has to be held whole. The test picture repeats, so each distinct
+// picture is encoded once, when first needed, and reused: a span costs little
+// more to produce than to copy, and holds at most one period of pictures.
 #pragma once
 
 #include "sim/TestPicture.h"
@@ -40,6 +42,9 @@ class RecordingSpan {
     uint32_t m_frame = 0;
     std::vector<uint32_t> m_offsets;
     TestPictureEncoder m_encoder;
+    // The encoded picture of each frame number modulo kFlatPicturePeriod
+    // (empty until first needed).
+    std::vector<std::vector<uint8_t>> m_pictures;
 };
 
 } // namespace sim

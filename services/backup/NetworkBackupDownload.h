@@ -81,7 +81,6 @@ class NetworkBackupDownload {
 
   private:
     void Run();
-    bool ReceiveExact(uint8_t* buffer, uint32_t size);
     // Writes the gathered blocks to the file under the player's lock (waited
     // for up to lockWaitMs; an endless wait ends at a cancel) and counts them
     // as received; false when the lock or the write failed.

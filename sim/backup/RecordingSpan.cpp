@@ -1,6 +1,9 @@
 #include "sim/backup/RecordingSpan.h"
 
+#include "sim/TestPicture.h"
+
 #include <cstring>
+#include <mutex>
 
 namespace sim {
 
@@ -31,10 +34,26 @@ int DayOfWeek(int y, int m, int d) {
     return (y + y / 4 - y / 100 + y / 400 + t[(m + 11) % 12] + d) % 7;
 }
 
+// The picture of a frame, shared by every span: the test picture repeats,
+// so each distinct one is encoded once, when first needed.
+const std::vector<uint8_t>& Picture(uint32_t frameNumber) {
+    struct Slot {
+        std::once_flag once;
+        std::vector<uint8_t> jpeg;
+    };
+    static Slot slots[kFlatPicturePeriod];
+    Slot& slot = slots[frameNumber % kFlatPicturePeriod];
+    std::call_once(slot.once, [&] {
+        TestPictureEncoder encoder;
+        slot.jpeg = encoder.Encode(RecordingSpan::kWidth, RecordingSpan::kHeight, frameNumber, 60);
+    });
+    return slot.jpeg;
+}
+
 } // namespace
 
 RecordingSpan::RecordingSpan(int channel, const RecordingStart& start, uint64_t limit)
-    : m_channel(channel), m_start(start), m_limit(limit), m_pictures(kFlatPicturePeriod) {}
+    : m_channel(channel), m_start(start), m_limit(limit) {}
 
 bool RecordingSpan::Next(std::vector<uint8_t>& out) {
     if (!m_headerDone) {
@@ -65,10 +84,7 @@ bool RecordingSpan::Next(std::vector<uint8_t>& out) {
         return true;
     }
     if (m_produced < m_limit) {
-        const uint32_t frameNumber = m_frame + uint32_t(m_channel) * 40;
-        std::vector<uint8_t>& jpeg = m_pictures[frameNumber % kFlatPicturePeriod];
-        if (jpeg.empty())
-            jpeg = m_encoder.Encode(kWidth, kHeight, frameNumber, 60);
+        const std::vector<uint8_t>& jpeg = Picture(m_frame + uint32_t(m_channel) * 40);
         if (!jpeg.empty()) {
             const uint32_t time =
                 uint32_t((m_start.hour * 3600 + m_start.minute * 60 + m_start.second) * 1000) +

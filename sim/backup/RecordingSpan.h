@@ -2,11 +2,10 @@
 // recording of one channel's test pictures from the asked start time, one
 // picture every 100 ms, produced piece by piece so that a span of a few MB
 // never has to be held whole. The test picture repeats, so each distinct
-// picture is encoded once, when first needed, and reused: a span costs little
-// more to produce than to copy, and holds at most one period of pictures.
+// picture is encoded once in the process, when first needed, and reused by
+// every span: a span costs little more to produce than to copy, and the
+// pictures kept are one period's.
 #pragma once
-
-#include "sim/TestPicture.h"
 
 #include <cstdint>
 #include <vector>
@@ -41,10 +40,6 @@ class RecordingSpan {
     bool m_indexDone = false;
     uint32_t m_frame = 0;
     std::vector<uint32_t> m_offsets;
-    TestPictureEncoder m_encoder;
-    // The encoded picture of each frame number modulo kFlatPicturePeriod
-    // (empty until first needed).
-    std::vector<std::vector<uint8_t>> m_pictures;
 };
 
 } // namespace sim

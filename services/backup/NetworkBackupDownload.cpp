@@ -26,7 +26,7 @@ constexpr uint32_t kDefaultNoticeStep = PLAYER_DEFAULT_NOTICE_STEP_KB * 1024;
 // Blocks are gathered into writes of this size (each under the player's lock).
 constexpr size_t kWriteBatch = 64 * 1024;
 // The most one receive takes from the socket (blocks are cut out of it).
-constexpr size_t kReceiveChunk = 64 * 1024;
+constexpr size_t kReceiveChunk = 256 * 1024;
 // The percentage is told at most this often.
 constexpr int kProgressIntervalMs = 100;
 // After a cancel, what was received is still written if the player lets go
@@ -52,6 +52,7 @@ bool NetworkBackupDownload::Start() {
 }
 
 void NetworkBackupDownload::Cancel() {
+    m_cancelled = true;
     m_cancel.Set();
     m_socket.Shutdown();
 }
@@ -187,9 +188,10 @@ void NetworkBackupDownload::Run() {
     int toldPercent = -1;
     auto lastTold = std::chrono::steady_clock::now() - std::chrono::milliseconds(kProgressIntervalMs);
     auto tellPercent = [&](int percent, bool now) {
+        if (percent == toldPercent)
+            return;
         const auto t = std::chrono::steady_clock::now();
-        if (percent == toldPercent ||
-            (!now && t - lastTold < std::chrono::milliseconds(kProgressIntervalMs)))
+        if (!now && t - lastTold < std::chrono::milliseconds(kProgressIntervalMs))
             return;
         toldPercent = percent;
         lastTold = t;
@@ -209,15 +211,15 @@ void NetworkBackupDownload::Run() {
     BlockStreamReader reader(m_socket, kReceiveChunk, NETBK_BLOCK_BUFFER_SIZE, kReceiveTimeoutSeconds);
     bool first = true;
     for (;;) {
-        if (m_cancel.IsSet())
+        if (m_cancelled.load())
             return cancelled();
         const uint8_t* header = nullptr;
         if (!reader.Take(NETBK_HEADER_SIZE, &header)) {
-            if (m_cancel.IsSet())
+            if (m_cancelled.load())
                 return cancelled();
             return endWith(NetBackupStatus::ReceiveFailed, PLAYER_ABORT_NETWORK_ERROR);
         }
-        if (m_cancel.IsSet())
+        if (m_cancelled.load())
             return cancelled();
         const std::span<const uint8_t, NETBK_HEADER_SIZE> headerBytes(header, NETBK_HEADER_SIZE);
         const NetBackupBlock kind = ClassifyBlock(headerBytes, first);
@@ -244,7 +246,7 @@ void NetworkBackupDownload::Run() {
         const uint32_t length = ParseBlockHeader(headerBytes).dwLength;
         const uint8_t* data = nullptr;
         if (!reader.Take(length, &data)) {
-            if (m_cancel.IsSet())
+            if (m_cancelled.load())
                 return cancelled();
             return endWith(NetBackupStatus::ReceiveFailed, PLAYER_ABORT_NETWORK_ERROR);
         }

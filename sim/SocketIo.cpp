@@ -76,16 +76,21 @@ uint16_t LocalPort(int fd) {
 bool SendAll(int fd, const uint8_t* data, size_t size, const std::atomic<bool>& stop, int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     size_t sent = 0;
+    // The socket's buffer usually has room: the wait (and its extra system
+    // call) comes only when a send finds none.
+    bool wait = false;
     while (sent < size) {
-        if (WaitReady(fd, POLLOUT, stop, deadline) != 1)
+        if (stop.load() || (wait && WaitReady(fd, POLLOUT, stop, deadline) != 1))
             return false;
         const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
-                continue;
-            return false;
+            if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+                return false;
+            wait = errno != EINTR;
+            continue;
         }
         sent += static_cast<size_t>(n);
+        wait = sent < size;
     }
     return true;
 }

@@ -110,7 +110,7 @@ std::vector<uint8_t> TestPictureEncoder::Encode(int width, int height, uint32_t 
         return {};
     m_pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     const BlockRect block = CentreBlock(width, height);
-    const uint8_t grey = static_cast<uint8_t>(frameNumber & 0xFF);
+    const uint8_t grey = static_cast<uint8_t>(frameNumber % kFlatPicturePeriod);
     for (int y = 0; y < height; ++y) {
         uint8_t* row = m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
         for (int x = 0; x < width; ++x) {

@@ -17,6 +17,10 @@ namespace sim {
 inline constexpr uint8_t kQuadrantColours[4][3] = {
     {200, 30, 30}, {30, 180, 40}, {30, 40, 200}, {220, 200, 40}};
 
+// The flat picture (natural pictures off) depends on the frame number only
+// through the centre block's grey: frames this far apart are the same picture.
+inline constexpr uint32_t kFlatPicturePeriod = 256;
+
 // The centre block: a quarter of the width and height, centred.
 struct BlockRect {
     int x, y, width, height;

@@ -8,6 +8,7 @@
 #include "platform/Trace.h"
 #include "platform/WorkerThread.h"
 #include "services/ProgressSender.h"
+#include "services/backup/BlockStreamReader.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -24,6 +25,8 @@ constexpr int kReceiveTimeoutSeconds = 10;
 constexpr uint32_t kDefaultNoticeStep = PLAYER_DEFAULT_NOTICE_STEP_KB * 1024;
 // Blocks are gathered into writes of this size (each under the player's lock).
 constexpr size_t kWriteBatch = 64 * 1024;
+// The most one receive takes from the socket (blocks are cut out of it).
+constexpr size_t kReceiveChunk = 256 * 1024;
 // The percentage is told at most this often.
 constexpr int kProgressIntervalMs = 100;
 // After a cancel, what was received is still written if the player lets go
@@ -49,6 +52,7 @@ bool NetworkBackupDownload::Start() {
 }
 
 void NetworkBackupDownload::Cancel() {
+    m_cancelled = true;
     m_cancel.Set();
     m_socket.Shutdown();
 }
@@ -85,18 +89,6 @@ void NetworkBackupDownload::TellPlayerEnd(uint32_t code) {
 void NetworkBackupDownload::ReportPlayerError(uint32_t code) {
     if (g_lpApp && g_lpApp->h_PlayerWindow.load() != 0 && m_hooks.player)
         m_hooks.player(WM_POSTPLAYERABORT, 0, code);
-}
-
-bool NetworkBackupDownload::ReceiveExact(uint8_t* buffer, uint32_t size) {
-    uint32_t got = 0;
-    while (got < size) {
-        const int n =
-            m_socket.Receive(reinterpret_cast<char*>(buffer) + got, int(size - got), kReceiveTimeoutSeconds);
-        if (n <= 0)
-            return false;
-        got += uint32_t(n);
-    }
-    return true;
 }
 
 bool NetworkBackupDownload::FlushPending(int fd, std::vector<uint8_t>& pending, bool* cancelled,
@@ -196,9 +188,10 @@ void NetworkBackupDownload::Run() {
     int toldPercent = -1;
     auto lastTold = std::chrono::steady_clock::now() - std::chrono::milliseconds(kProgressIntervalMs);
     auto tellPercent = [&](int percent, bool now) {
+        if (percent == toldPercent)
+            return;
         const auto t = std::chrono::steady_clock::now();
-        if (percent == toldPercent ||
-            (!now && t - lastTold < std::chrono::milliseconds(kProgressIntervalMs)))
+        if (!now && t - lastTold < std::chrono::milliseconds(kProgressIntervalMs))
             return;
         toldPercent = percent;
         lastTold = t;
@@ -215,20 +208,21 @@ void NetworkBackupDownload::Run() {
         }
     };
 
-    uint8_t buffer[NETBK_BLOCK_BUFFER_SIZE];
+    BlockStreamReader reader(m_socket, kReceiveChunk, NETBK_BLOCK_BUFFER_SIZE, kReceiveTimeoutSeconds);
     bool first = true;
     for (;;) {
-        if (m_cancel.IsSet())
+        if (m_cancelled.load())
             return cancelled();
-        uint8_t header[NETBK_HEADER_SIZE];
-        if (!ReceiveExact(header, NETBK_HEADER_SIZE)) {
-            if (m_cancel.IsSet())
+        const uint8_t* header = nullptr;
+        if (!reader.Take(NETBK_HEADER_SIZE, &header)) {
+            if (m_cancelled.load())
                 return cancelled();
             return endWith(NetBackupStatus::ReceiveFailed, PLAYER_ABORT_NETWORK_ERROR);
         }
-        if (m_cancel.IsSet())
+        if (m_cancelled.load())
             return cancelled();
-        const NetBackupBlock kind = ClassifyBlock(std::span<const uint8_t, NETBK_HEADER_SIZE>(header), first);
+        const std::span<const uint8_t, NETBK_HEADER_SIZE> headerBytes(header, NETBK_HEADER_SIZE);
+        const NetBackupBlock kind = ClassifyBlock(headerBytes, first);
         first = false;
         if (kind == NetBackupBlock::Refused)
             return endWith(NetBackupStatus::Refused, PLAYER_ABORT_NETWORK_ERROR);
@@ -249,14 +243,14 @@ void NetworkBackupDownload::Run() {
         if (kind == NetBackupBlock::Skip)
             continue;
 
-        const uint32_t length =
-            ParseBlockHeader(std::span<const uint8_t, NETBK_HEADER_SIZE>(header)).dwLength;
-        if (!ReceiveExact(buffer, length)) {
-            if (m_cancel.IsSet())
+        const uint32_t length = ParseBlockHeader(headerBytes).dwLength;
+        const uint8_t* data = nullptr;
+        if (!reader.Take(length, &data)) {
+            if (m_cancelled.load())
                 return cancelled();
             return endWith(NetBackupStatus::ReceiveFailed, PLAYER_ABORT_NETWORK_ERROR);
         }
-        pending.insert(pending.end(), buffer, buffer + length);
+        pending.insert(pending.end(), data, data + length);
         received += length;
         if (pending.size() >= kWriteBatch) {
             bool byCancel = false;

@@ -81,7 +81,6 @@ class NetworkBackupDownload {
 
   private:
     void Run();
-    bool ReceiveExact(uint8_t* buffer, uint32_t size);
     // Writes the gathered blocks to the file under the player's lock (waited
     // for up to lockWaitMs; an endless wait ends at a cancel) and counts them
     // as received; false when the lock or the write failed.
@@ -96,6 +95,7 @@ class NetworkBackupDownload {
     Hooks m_hooks;
     platform::Event m_start{false, false};
     platform::Event m_cancel{true, false};
+    std::atomic<bool> m_cancelled{false}; // m_cancel, read without a lock for each block
     CBlockingSocket m_socket;
     std::unique_ptr<platform::WorkerThread> m_thread;
     std::atomic<bool> m_finished{false};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,9 @@ constexpr uint32_t kTypeData = 3;
 constexpr uint32_t kTypeBusy = 6;
 constexpr size_t kBlockSize = 2048;
 constexpr int kSendTimeoutMs = 30000;
+// Blocks go out together in sends of about this size, unless the pace, a
+// fault or a test watches them one by one.
+constexpr size_t kGatherBytes = 64 * 1024;
 
 // The backups running now, so that "/CancelNB.cgi" can reach them and a
 // second one is told busy.
@@ -57,16 +61,24 @@ class RunningEntry {
     bool m_registered = false;
 };
 
-bool SendBlock(int fd, uint32_t type, const uint8_t* data, uint32_t length, uint32_t announced,
-               const std::atomic<bool>& stop) {
-    uint8_t h[8];
-    for (int i = 0; i < 4; ++i) {
-        h[i] = uint8_t(announced >> (8 * i));
-        h[4 + i] = uint8_t(type >> (8 * i));
+// Appends a block (header and data) to the bytes gathered for sending.
+void AppendBlock(std::vector<uint8_t>& wire, uint32_t type, const uint8_t* data, uint32_t length,
+                 uint32_t announced) {
+    const size_t at = wire.size();
+    wire.resize(at + 8 + size_t(length));
+    for (size_t i = 0; i < 4; ++i) {
+        wire[at + i] = uint8_t(announced >> (8 * i));
+        wire[at + 4 + i] = uint8_t(type >> (8 * i));
     }
-    if (!SendAll(fd, h, sizeof h, stop, kSendTimeoutMs))
-        return false;
-    return length == 0 || SendAll(fd, data, length, stop, kSendTimeoutMs);
+    if (length > 0)
+        std::memcpy(wire.data() + at + 8, data, length);
+}
+
+// Sends what was gathered and empties it.
+bool SendGathered(int fd, std::vector<uint8_t>& wire, const std::atomic<bool>& stop) {
+    const bool ok = SendAll(fd, wire.data(), wire.size(), stop, kSendTimeoutMs);
+    wire.clear();
+    return ok;
 }
 
 } // namespace
@@ -75,10 +87,12 @@ NetworkBackupResult ServeNetworkBackup(int fd, const HttpRequest& request, const
                                        DeviceState& state, const SimOptions& options,
                                        const std::optional<FaultSpec>& fault, const std::atomic<bool>& stop) {
     NetworkBackupResult result;
+    std::vector<uint8_t> wire;
     RunningEntry entry(&state, session.id);
     if (!entry.Registered() || (fault && fault->kind == FaultKind::Busy)) {
         result.busy = true;
-        SendBlock(fd, kTypeBusy, nullptr, 0, 0, stop);
+        AppendBlock(wire, kTypeBusy, nullptr, 0, 0);
+        SendGathered(fd, wire, stop);
         return result;
     }
     state.StreamOpened(session.id);
@@ -107,6 +121,8 @@ NetworkBackupResult ServeNetworkBackup(int fd, const HttpRequest& request, const
                                    ? (fault->value > 0 ? uint64_t(fault->value) : limit / 2)
                                    : 0;
     bool longerSent = false;
+    const bool gather = !fault && !options.backupBlockSent && options.backupBytesPerSecond == 0;
+    uint64_t gathered = 0; // data bytes gathered and not yet sent
     const auto begin = std::chrono::steady_clock::now();
     bool ok = true;
     while (ok && limit > 0) {
@@ -124,13 +140,19 @@ NetworkBackupResult ServeNetworkBackup(int fd, const HttpRequest& request, const
             const uint32_t length = fault->value > 0 ? uint32_t(fault->value) : 4096;
             std::vector<uint8_t> big(length, 0x5A);
             longerSent = true;
-            ok = SendBlock(fd, kTypeData, big.data(), length, length, stop);
+            AppendBlock(wire, kTypeData, big.data(), length, length);
+            ok = SendGathered(fd, wire, stop);
             continue;
         }
         const uint32_t n = uint32_t(std::min(pending.size(), kBlockSize));
-        ok = SendBlock(fd, kTypeData, pending.data(), n, n, stop);
+        AppendBlock(wire, kTypeData, pending.data(), n, n);
         pending.erase(pending.begin(), pending.begin() + n);
-        result.dataBytes += n;
+        gathered += n;
+        if (gather && wire.size() < kGatherBytes)
+            continue;
+        ok = SendGathered(fd, wire, stop);
+        result.dataBytes += gathered;
+        gathered = 0;
         if (options.backupBlockSent)
             options.backupBlockSent(result.dataBytes);
         if (dropAfter > 0 && result.dataBytes >= dropAfter) {
@@ -148,8 +170,11 @@ NetworkBackupResult ServeNetworkBackup(int fd, const HttpRequest& request, const
     }
     if (ok) {
         // Another type between the data and the end: the client skips it.
-        SendBlock(fd, 0x55, nullptr, 0, 16, stop);
-        result.ended = SendBlock(fd, kTypeEnd, nullptr, 0, 0, stop);
+        AppendBlock(wire, 0x55, nullptr, 0, 16);
+        AppendBlock(wire, kTypeEnd, nullptr, 0, 0);
+        result.ended = SendGathered(fd, wire, stop);
+        if (result.ended)
+            result.dataBytes += gathered;
     }
     state.StreamClosed(session.id);
     return result;

@@ -1,10 +1,11 @@
 // The recording a simulated DVR hands out for a network backup: a ".qnt"
 // recording of one channel's test pictures from the asked start time, one
 // picture every 100 ms, produced piece by piece so that a span of a few MB
-// never has to be held whole.
+// never has to be held whole. The test picture repeats, so each distinct
+// picture is encoded once in the process, when first needed, and reused by
+// every span: a span costs little more to produce than to copy, and the
+// pictures kept are one period's.
 #pragma once
-
-#include "sim/TestPicture.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,7 +40,6 @@ class RecordingSpan {
     bool m_indexDone = false;
     uint32_t m_frame = 0;
     std::vector<uint32_t> m_offsets;
-    TestPictureEncoder m_encoder;
 };
 
 } // namespace sim

@@ -1,6 +1,8 @@
 #include "../SimTestClient.h"
 #include "sim/DevsimCommandLine.h"
 #include "sim/FaultPlan.h"
+#include "sim/TestPicture.h"
+#include "sim/backup/RecordingSpan.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,34 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
 }
 
 } // namespace
+
+// The span's pictures are made once a period and reused: each record still
+// carries its own frame's picture, for a channel whose frames are offset and
+// a span longer than the period.
+TEST(SimNetworkBackup, EachRecordOfASpanCarriesItsFramesPicture) {
+    const int channel = 1;
+    sim::RecordingSpan span(channel, {2026, 12, 3, 14, 30, 5}, 1300 * 1024);
+    std::vector<uint8_t> bytes;
+    while (span.Next(bytes)) {
+    }
+    sim::TestPictureEncoder encoder;
+    const size_t headerSize = 0x5A, recordHeadSize = 31;
+    const uint32_t count = U32(bytes, bytes.size() - 4);
+    ASSERT_GT(count, sim::kFlatPicturePeriod + 40);
+    size_t at = headerSize;
+    for (uint32_t frame = 0; frame < count; ++frame) {
+        ASSERT_EQ(U32(bytes, bytes.size() - 4 - 8 * size_t(count - frame)), at) << frame; // the index
+        ASSERT_EQ(U32(bytes, at + 4), frame + 1);
+        const uint32_t length = U32(bytes, at + 8);
+        const std::vector<uint8_t> picture(bytes.begin() + long(at + recordHeadSize),
+                                           bytes.begin() + long(at + recordHeadSize + length));
+        ASSERT_TRUE(picture == encoder.Encode(sim::RecordingSpan::kWidth, sim::RecordingSpan::kHeight,
+                                              frame + channel * 40, 60))
+            << frame;
+        at += recordHeadSize + length;
+    }
+    EXPECT_EQ(at + 8 * size_t(count) + 4, bytes.size());
+}
 
 // One backup at a time: a second is told busy, and "/CancelNB.cgi" of the
 // session stops the running one.

@@ -162,11 +162,16 @@ void VideoRender::RenderScreenPicture(const BYTE* picture, int width, int height
         return;
     const size_t stride = size_t(width) * kScreenPixelBytes;
     const size_t line = size_t(w) * kScreenPixelBytes;
-    // The top rows are kept when the picture is taller than the surface.
-    thread_local std::vector<BYTE> mean;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(image.scanLine(y), doubled ? DoubledRow(picture, stride, y, mean) : picture + stride * size_t(y),
-                    line);
+    // The top rows are kept when the picture is taller than the surface. A
+    // doubled field's in-between rows are averaged straight into the image.
+    for (int y = 0; y < h; ++y) {
+        BYTE* d = image.scanLine(y);
+        const size_t below = size_t(doubled ? y / 2 : y);
+        if (doubled && y % 2 == 0 && y > 0)
+            AverageRows(picture + stride * (below - 1), picture + stride * below, d, line);
+        else
+            std::memcpy(d, picture + stride * below, line);
+    }
     Swap(false);
 }
 

@@ -91,13 +91,16 @@ void BgrRowToRgb32(const BYTE* src, BYTE* dst, int pixels) {
 }
 #endif
 
-// Row y (top-down) of a screen-format field doubled in height: odd rows are
-// the field's own rows, even rows the rounded-up mean of the field rows
-// around them, the top row the top field row itself. Means are built in
-// scratch; other rows are returned in place.
+// In a field doubled in height, row y is field row y / 2, but for the even
+// rows below the top, which are the rounded-up mean of the field rows around
+// them.
+bool IsMeanRow(int y) { return y % 2 == 0 && y > 0; }
+
+// Row y (top-down) of a screen-format field doubled in height. Means are
+// built in scratch; other rows are returned in place.
 const BYTE* DoubledRow(const BYTE* field, size_t stride, int y, std::vector<BYTE>& scratch) {
     const size_t below = size_t(y / 2);
-    if (y % 2 == 1 || y == 0)
+    if (!IsMeanRow(y))
         return field + stride * below;
     scratch.resize(stride);
     AverageRows(field + stride * (below - 1), field + stride * below, scratch.data(), stride);
@@ -167,7 +170,7 @@ void VideoRender::RenderScreenPicture(const BYTE* picture, int width, int height
     for (int y = 0; y < h; ++y) {
         BYTE* d = image.scanLine(y);
         const size_t below = size_t(doubled ? y / 2 : y);
-        if (doubled && y % 2 == 0 && y > 0)
+        if (doubled && IsMeanRow(y))
             AverageRows(picture + stride * (below - 1), picture + stride * below, d, line);
         else
             std::memcpy(d, picture + stride * below, line);

@@ -52,7 +52,6 @@ bool NetworkBackupDownload::Start() {
 }
 
 void NetworkBackupDownload::Cancel() {
-    m_cancelled = true;
     m_cancel.Set();
     m_socket.Shutdown();
 }
@@ -211,15 +210,15 @@ void NetworkBackupDownload::Run() {
     BlockStreamReader reader(m_socket, kReceiveChunk, NETBK_BLOCK_BUFFER_SIZE, kReceiveTimeoutSeconds);
     bool first = true;
     for (;;) {
-        if (m_cancelled.load())
+        if (m_cancel.IsSet())
             return cancelled();
         const uint8_t* header = nullptr;
         if (!reader.Take(NETBK_HEADER_SIZE, &header)) {
-            if (m_cancelled.load())
+            if (m_cancel.IsSet())
                 return cancelled();
             return endWith(NetBackupStatus::ReceiveFailed, PLAYER_ABORT_NETWORK_ERROR);
         }
-        if (m_cancelled.load())
+        if (m_cancel.IsSet())
             return cancelled();
         const std::span<const uint8_t, NETBK_HEADER_SIZE> headerBytes(header, NETBK_HEADER_SIZE);
         const NetBackupBlock kind = ClassifyBlock(headerBytes, first);
@@ -246,7 +245,7 @@ void NetworkBackupDownload::Run() {
         const uint32_t length = ParseBlockHeader(headerBytes).dwLength;
         const uint8_t* data = nullptr;
         if (!reader.Take(length, &data)) {
-            if (m_cancelled.load())
+            if (m_cancel.IsSet())
                 return cancelled();
             return endWith(NetBackupStatus::ReceiveFailed, PLAYER_ABORT_NETWORK_ERROR);
         }

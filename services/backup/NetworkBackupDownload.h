@@ -95,7 +95,6 @@ class NetworkBackupDownload {
     Hooks m_hooks;
     platform::Event m_start{false, false};
     platform::Event m_cancel{true, false};
-    std::atomic<bool> m_cancelled{false}; // m_cancel, read without a lock for each block
     CBlockingSocket m_socket;
     std::unique_ptr<platform::WorkerThread> m_thread;
     std::atomic<bool> m_finished{false};

@@ -11,8 +11,6 @@ namespace {
 
 constexpr uint16_t kMagic = 0x5A51;
 constexpr uint32_t kRecordFlags = 0xE00000FF;
-// A record's head: fields, magic, its length, the sum of those and 0xFFFF.
-constexpr size_t kRecordHeadSize = 31;
 
 void Put16(std::vector<uint8_t>& v, size_t at, uint16_t x) {
     v[at] = uint8_t(x), v[at + 1] = uint8_t(x >> 8);
@@ -20,6 +18,9 @@ void Put16(std::vector<uint8_t>& v, size_t at, uint16_t x) {
 void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
     for (int i = 0; i < 4; ++i)
         v[at + size_t(i)] = uint8_t(x >> (8 * i));
+}
+void Append16(std::vector<uint8_t>& v, uint16_t x) {
+    v.push_back(uint8_t(x)), v.push_back(uint8_t(x >> 8));
 }
 void Append32(std::vector<uint8_t>& v, uint32_t x) {
     for (int i = 0; i < 4; ++i)
@@ -89,32 +90,27 @@ bool RecordingSpan::Next(std::vector<uint8_t>& out) {
             const uint32_t time =
                 uint32_t((m_start.hour * 3600 + m_start.minute * 60 + m_start.second) * 1000) +
                 m_frame * kFrameIntervalMs;
-            uint8_t r[kRecordHeadSize];
-            size_t at = 0;
-            auto put = [&](uint32_t x, int bytes) {
-                for (int i = 0; i < bytes; ++i)
-                    r[at++] = uint8_t(x >> (8 * i));
-            };
-            put(kRecordFlags, 4);
-            put(m_frame + 1, 4);
-            put(uint32_t(jpeg.size()), 4);
-            put(kWidth, 2);
-            put(kHeight, 2);
-            put(time, 4);
-            put(uint32_t(m_channel + 1), 1);
-            put(0, 1);
-            put(5, 1);
-            put(kMagic, 2);
-            put(uint32_t(at + 4), 2);
+            std::vector<uint8_t> r;
+            Append32(r, kRecordFlags);
+            Append32(r, m_frame + 1);
+            Append32(r, uint32_t(jpeg.size()));
+            Append16(r, kWidth);
+            Append16(r, kHeight);
+            Append32(r, time);
+            r.push_back(uint8_t(m_channel + 1));
+            r.push_back(0);
+            r.push_back(5);
+            Append16(r, kMagic);
+            Append16(r, uint16_t(r.size() + 4));
             uint32_t sum = 0;
-            for (size_t i = 0; i < at; ++i)
-                sum += r[i];
-            put(sum, 2);
-            put(0xFFFF, 2);
+            for (uint8_t b : r)
+                sum += b;
+            Append16(r, uint16_t(sum));
+            Append16(r, 0xFFFF);
             m_offsets.push_back(uint32_t(m_produced));
-            out.insert(out.end(), r, r + at);
+            out.insert(out.end(), r.begin(), r.end());
             out.insert(out.end(), jpeg.begin(), jpeg.end());
-            m_produced += at + jpeg.size();
+            m_produced += r.size() + jpeg.size();
             ++m_frame;
             return true;
         }

@@ -227,7 +227,7 @@ struct App_Struct {
     std::atomic<BOOL> f_Turbo{FALSE};
     std::atomic<BOOL> f_PresetMode{FALSE};
 
-    // The device-key file's records (read by mainwnd/CtrlFile.h at start-up,
+    // The device-key file's records (read by mainwnd/remote/CtrlFile.h at start-up,
     // read-only afterwards).
     int i_CtrlDeviceCount = 0;
     std::shared_ptr<CtrlDevice_Struct[]> lp_CtrlDeviceRecords;
@@ -273,11 +273,9 @@ struct App_Struct {
     // The backup file lock; its owner gives it a deleter that releases it.
     std::shared_ptr<void> h_DownloadFileMutex;
     char sz_DownloadFileMutexName[32] = {};
-    // >>> settings members
     // The disc writer; the settings side creates it on first use (it lives in
     // a higher layer) and it goes with the system object.
     std::shared_ptr<CCDWriter> m_CDWriter;
-    // <<< settings members
 };
 
 extern App_Struct* g_lpApp;

@@ -24,6 +24,7 @@
 #include "core/session/SyncHandles.h"
 #include "core/stream/CVideoMode.h"
 #include "core/stream/ImageSlot_Struct.h"
+#include "core/stream/JpegFrame.h"
 #include "core/stream/RTPH_Struct.h"
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
@@ -39,7 +40,6 @@ class CCDWriter;
 constexpr DWORD kSocketSlotSize = 102400;
 constexpr WORD kSocketSlotCount = 2;
 constexpr DWORD kSocketBufferSize = kSocketSlotSize * kSocketSlotCount; // 204800
-constexpr DWORD kPictureBufferSize = 720 * 576 * 4;                     // 720 x 576 x 4 bytes
 constexpr DWORD kFrameHeaderSlotSize = 256;                             // one frame header copy per slot
 
 struct Account_Struct {
@@ -112,11 +112,11 @@ struct App_Struct {
 
     // ---- Picture buffers and hand-off ----
     std::unique_ptr<BYTE[]> lp_SocketBuffer;     // kSocketBufferSize
-    std::unique_ptr<BYTE[]> lp_ComposeBuffer;    // kPictureBufferSize
-    std::unique_ptr<BYTE[]> lp_ImageBuffer;      // kPictureBufferSize x kImageSlotCount
+    std::unique_ptr<BYTE[]> lp_ComposeBuffer;    // kPictureBufferBytes
+    std::unique_ptr<BYTE[]> lp_ImageBuffer;      // kPictureBufferBytes x kImageSlotCount
     std::unique_ptr<BYTE[]> lp_FullScreenBuffer; // allocated by the main window
     DWORD dw_FullScreenBufferSize = 0;
-    std::unique_ptr<BYTE[]> lp_DrawWorkBuffer; // kPictureBufferSize
+    std::unique_ptr<BYTE[]> lp_DrawWorkBuffer; // kPictureBufferBytes
     std::atomic<BYTE*> lp_ShowPicture{nullptr};
     SemaphoreHandle h_SocketBufferFreeSem;
     SemaphoreHandle h_SocketBufferFullSem;
@@ -137,7 +137,7 @@ struct App_Struct {
     std::atomic<BYTE> b_LastResolutionIndex{0};
     std::atomic<WORD> w_GrabWidth{0};
     std::atomic<WORD> w_GrabHeight{0};
-    std::unique_ptr<BYTE[]> lp_GrabBuffer; // kPictureBufferSize
+    std::unique_ptr<BYTE[]> lp_GrabBuffer; // kPictureBufferBytes
     std::atomic<BOOL> f_GrabRequest{FALSE};
     SemaphoreHandle h_GrabDoneSem;
     std::atomic<DWORD> dw_ShownFrames{0};

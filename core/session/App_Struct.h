@@ -56,9 +56,11 @@ struct App_Struct {
     App_Struct(const App_Struct&) = delete;
     App_Struct& operator=(const App_Struct&) = delete;
 
+    // Each thread handle is followed by its thread's id: stored, never read.
+
     // ---- Start-up and system ----
     EventHandle h_ConnectingEvent;
-    std::atomic<BOOL> f_CPUHasMMX{FALSE};
+    std::atomic<BOOL> f_CPUHasMMX{FALSE}; // nothing reads it yet
     SharedString str_ClientVersion;
     WORD w_LogPixelsX = 0;
     float fl_ScaleFactor = 0.0f;
@@ -85,7 +87,7 @@ struct App_Struct {
     EventHandle h_Process_Reply_InitEvent;
     EventHandle h_NotifyGetJPEGImageThreadResetEvent;
     EventHandle h_FeedBackForNotifyResetEvent;
-    EventHandle h_TimerEvent;
+    EventHandle h_TimerEvent; // created and closed here; nothing waits on it yet
 
     // ---- Login-time resources and session lifetime ----
     ThreadHandle h_ConnectionThread;
@@ -114,9 +116,8 @@ struct App_Struct {
     std::unique_ptr<BYTE[]> lp_SocketBuffer;     // kSocketBufferSize
     std::unique_ptr<BYTE[]> lp_ComposeBuffer;    // kPictureBufferBytes
     std::unique_ptr<BYTE[]> lp_ImageBuffer;      // kPictureBufferBytes x kImageSlotCount
-    std::unique_ptr<BYTE[]> lp_FullScreenBuffer; // allocated by the main window
-    DWORD dw_FullScreenBufferSize = 0;
-    std::unique_ptr<BYTE[]> lp_DrawWorkBuffer; // kPictureBufferBytes
+    std::unique_ptr<BYTE[]> lp_FullScreenBuffer; // allocated by the main window; nothing reads it yet
+    std::unique_ptr<BYTE[]> lp_DrawWorkBuffer;   // kPictureBufferBytes
     std::atomic<BYTE*> lp_ShowPicture{nullptr};
     SemaphoreHandle h_SocketBufferFreeSem;
     SemaphoreHandle h_SocketBufferFullSem;
@@ -172,7 +173,7 @@ struct App_Struct {
     SharedString str_FWVersion;
     SharedString str_BootVersion;
     SharedString str_2041Version;
-    SharedString str_FPGAVersion;
+    SharedString str_FPGAVersion; // nothing reads it yet
     std::atomic<DWORD> dw_FeatureMask{0};
     SharedString str_ProductID;
     SharedString sz_MACAddress; // the 12 hexadecimal characters
@@ -186,7 +187,7 @@ struct App_Struct {
     CAlarmRecord m_AlarmRecord;
     CUserRecord m_UserRecord;
     CSchRecord m_SchRecord;
-    CDebugTrace m_DebugTrace;
+    CDebugTrace m_DebugTrace; // opened at start-up; nothing writes to it yet
     // Its device address, port and typed host name are read and written under
     // CSettingINI.ServerLock() (see SessionGlobals.h).
     CSettingRecord CSettingINI;
@@ -199,7 +200,7 @@ struct App_Struct {
     std::atomic<platform::WindowHandle> h_MainDialogHandle{0};
     std::atomic<MainWindowInterface*> lp_MainDialog{nullptr};
     std::atomic<DWORD> dw_StatLastFrames{0};
-    std::atomic<DWORD> dw_StatFrames{0};
+    std::atomic<DWORD> dw_StatFrames{0}; // nothing reads it yet
     std::atomic<BYTE> b_ShowClockText{0};
     SharedString str_DeviceTitle;
     std::atomic<MySystemDialog*> lp_SystemDialog{nullptr};
@@ -219,6 +220,7 @@ struct App_Struct {
     std::atomic<WORD> w_HotPointY{0};
     std::atomic<WORD> w_HotPointMarkX{50};
     std::atomic<WORD> w_HotPointMarkY{50};
+    // The marker's size: the cross is drawn at a fixed size, so nothing reads these yet.
     std::atomic<WORD> w_HotPointMarkW{50};
     std::atomic<WORD> w_HotPointMarkH{50};
     std::atomic<WORD> w_HotPointMarkCount{0};

@@ -74,7 +74,6 @@ BOOL FreeSystemBuffer() {
     app->lp_ComposeBuffer.reset();
     app->lp_ImageBuffer.reset();
     app->lp_FullScreenBuffer.reset();
-    app->dw_FullScreenBufferSize = 0;
     app->lp_SocketBuffer.reset();
     app->lp_FrameHeaderSlots.reset();
     app->lp_GrabBuffer.reset();

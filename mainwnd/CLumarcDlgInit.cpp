@@ -214,7 +214,6 @@ BOOL CLumarcDlg::RunInitialisation() {
 
     // 14. The layout.
     const BYTE currentType = devices.GetCurrentType();
-    (void)currentType;
     app->b_ConnectVideoMode = app->b_VideoMode.load();
     InitConnectVideoMode();
 

@@ -162,5 +162,4 @@ void CLumarcDlg::AllocateFullScreenBuffer() {
     const size_t bytes =
         size_t(std::max(0, m_rcFullScreen.width())) * size_t(std::max(0, m_rcFullScreen.height())) * 3;
     g_lpApp->lp_FullScreenBuffer.reset(bytes ? new (std::nothrow) BYTE[bytes] : nullptr);
-    g_lpApp->dw_FullScreenBufferSize = g_lpApp->lp_FullScreenBuffer ? DWORD(bytes) : 0;
 }

@@ -23,7 +23,7 @@ BOOL CVideoFrameDrawer::DrawVideoFrame(App_Struct& app, VideoFrameHost& host) {
     in.picture = {app.lp_ShowPicture.load(), int(app.w_ShowWidth.load()), int(app.w_ShowHeight.load())};
     in.cameraModel = IsModelK40T(productId) != 0;
     in.workBuffer = app.lp_DrawWorkBuffer.get();
-    in.workBufferBytes = in.workBuffer ? kPictureBufferSize : 0;
+    in.workBufferBytes = in.workBuffer ? kPictureBufferBytes : 0;
     in.fullScreen = host.IsFullScreen();
     if (in.fullScreen) {
         if (host.TakeFullScreenInit())
@@ -49,7 +49,7 @@ BOOL CVideoFrameDrawer::DrawVideoFrame(App_Struct& app, VideoFrameHost& host) {
     // Frame grab for the motion-detection dialog: answered once, with this picture.
     if (grab) {
         const bool copied =
-            CopyGrabPicture(drawn, app.lp_GrabBuffer.get(), app.lp_GrabBuffer ? kPictureBufferSize : 0);
+            CopyGrabPicture(drawn, app.lp_GrabBuffer.get(), app.lp_GrabBuffer ? kPictureBufferBytes : 0);
         app.w_GrabWidth = WORD(copied ? drawn.width : 0);
         app.w_GrabHeight = WORD(copied ? drawn.height : 0);
         app.f_GrabRequest = FALSE;

@@ -24,6 +24,7 @@
 #include "core/session/SyncHandles.h"
 #include "core/stream/CVideoMode.h"
 #include "core/stream/ImageSlot_Struct.h"
+#include "core/stream/JpegFrame.h"
 #include "core/stream/RTPH_Struct.h"
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
@@ -39,7 +40,6 @@ class CCDWriter;
 constexpr DWORD kSocketSlotSize = 102400;
 constexpr WORD kSocketSlotCount = 2;
 constexpr DWORD kSocketBufferSize = kSocketSlotSize * kSocketSlotCount; // 204800
-constexpr DWORD kPictureBufferSize = 720 * 576 * 4;                     // 720 x 576 x 4 bytes
 constexpr DWORD kFrameHeaderSlotSize = 256;                             // one frame header copy per slot
 
 struct Account_Struct {
@@ -56,9 +56,11 @@ struct App_Struct {
     App_Struct(const App_Struct&) = delete;
     App_Struct& operator=(const App_Struct&) = delete;
 
+    // Each thread handle is followed by its thread's id: stored, never read.
+
     // ---- Start-up and system ----
     EventHandle h_ConnectingEvent;
-    std::atomic<BOOL> f_CPUHasMMX{FALSE};
+    std::atomic<BOOL> f_CPUHasMMX{FALSE}; // nothing reads it yet
     SharedString str_ClientVersion;
     WORD w_LogPixelsX = 0;
     float fl_ScaleFactor = 0.0f;
@@ -85,7 +87,7 @@ struct App_Struct {
     EventHandle h_Process_Reply_InitEvent;
     EventHandle h_NotifyGetJPEGImageThreadResetEvent;
     EventHandle h_FeedBackForNotifyResetEvent;
-    EventHandle h_TimerEvent;
+    EventHandle h_TimerEvent; // created and closed here; nothing waits on it yet
 
     // ---- Login-time resources and session lifetime ----
     ThreadHandle h_ConnectionThread;
@@ -112,11 +114,10 @@ struct App_Struct {
 
     // ---- Picture buffers and hand-off ----
     std::unique_ptr<BYTE[]> lp_SocketBuffer;     // kSocketBufferSize
-    std::unique_ptr<BYTE[]> lp_ComposeBuffer;    // kPictureBufferSize
-    std::unique_ptr<BYTE[]> lp_ImageBuffer;      // kPictureBufferSize x kImageSlotCount
-    std::unique_ptr<BYTE[]> lp_FullScreenBuffer; // allocated by the main window
-    DWORD dw_FullScreenBufferSize = 0;
-    std::unique_ptr<BYTE[]> lp_DrawWorkBuffer; // kPictureBufferSize
+    std::unique_ptr<BYTE[]> lp_ComposeBuffer;    // kPictureBufferBytes
+    std::unique_ptr<BYTE[]> lp_ImageBuffer;      // kPictureBufferBytes x kImageSlotCount
+    std::unique_ptr<BYTE[]> lp_FullScreenBuffer; // allocated by the main window; nothing reads it yet
+    std::unique_ptr<BYTE[]> lp_DrawWorkBuffer;   // kPictureBufferBytes
     std::atomic<BYTE*> lp_ShowPicture{nullptr};
     SemaphoreHandle h_SocketBufferFreeSem;
     SemaphoreHandle h_SocketBufferFullSem;
@@ -137,7 +138,7 @@ struct App_Struct {
     std::atomic<BYTE> b_LastResolutionIndex{0};
     std::atomic<WORD> w_GrabWidth{0};
     std::atomic<WORD> w_GrabHeight{0};
-    std::unique_ptr<BYTE[]> lp_GrabBuffer; // kPictureBufferSize
+    std::unique_ptr<BYTE[]> lp_GrabBuffer; // kPictureBufferBytes
     std::atomic<BOOL> f_GrabRequest{FALSE};
     SemaphoreHandle h_GrabDoneSem;
     std::atomic<DWORD> dw_ShownFrames{0};
@@ -172,7 +173,7 @@ struct App_Struct {
     SharedString str_FWVersion;
     SharedString str_BootVersion;
     SharedString str_2041Version;
-    SharedString str_FPGAVersion;
+    SharedString str_FPGAVersion; // nothing reads it yet
     std::atomic<DWORD> dw_FeatureMask{0};
     SharedString str_ProductID;
     SharedString sz_MACAddress; // the 12 hexadecimal characters
@@ -186,7 +187,7 @@ struct App_Struct {
     CAlarmRecord m_AlarmRecord;
     CUserRecord m_UserRecord;
     CSchRecord m_SchRecord;
-    CDebugTrace m_DebugTrace;
+    CDebugTrace m_DebugTrace; // opened at start-up; nothing writes to it yet
     // Its device address, port and typed host name are read and written under
     // CSettingINI.ServerLock() (see SessionGlobals.h).
     CSettingRecord CSettingINI;
@@ -199,7 +200,7 @@ struct App_Struct {
     std::atomic<platform::WindowHandle> h_MainDialogHandle{0};
     std::atomic<MainWindowInterface*> lp_MainDialog{nullptr};
     std::atomic<DWORD> dw_StatLastFrames{0};
-    std::atomic<DWORD> dw_StatFrames{0};
+    std::atomic<DWORD> dw_StatFrames{0}; // nothing reads it yet
     std::atomic<BYTE> b_ShowClockText{0};
     SharedString str_DeviceTitle;
     std::atomic<MySystemDialog*> lp_SystemDialog{nullptr};
@@ -219,6 +220,7 @@ struct App_Struct {
     std::atomic<WORD> w_HotPointY{0};
     std::atomic<WORD> w_HotPointMarkX{50};
     std::atomic<WORD> w_HotPointMarkY{50};
+    // The marker's size: the cross is drawn at a fixed size, so nothing reads these yet.
     std::atomic<WORD> w_HotPointMarkW{50};
     std::atomic<WORD> w_HotPointMarkH{50};
     std::atomic<WORD> w_HotPointMarkCount{0};
@@ -227,7 +229,7 @@ struct App_Struct {
     std::atomic<BOOL> f_Turbo{FALSE};
     std::atomic<BOOL> f_PresetMode{FALSE};
 
-    // The device-key file's records (read by mainwnd/CtrlFile.h at start-up,
+    // The device-key file's records (read by mainwnd/remote/CtrlFile.h at start-up,
     // read-only afterwards).
     int i_CtrlDeviceCount = 0;
     std::shared_ptr<CtrlDevice_Struct[]> lp_CtrlDeviceRecords;
@@ -273,11 +275,9 @@ struct App_Struct {
     // The backup file lock; its owner gives it a deleter that releases it.
     std::shared_ptr<void> h_DownloadFileMutex;
     char sz_DownloadFileMutexName[32] = {};
-    // >>> settings members
     // The disc writer; the settings side creates it on first use (it lives in
     // a higher layer) and it goes with the system object.
     std::shared_ptr<CCDWriter> m_CDWriter;
-    // <<< settings members
 };
 
 extern App_Struct* g_lpApp;

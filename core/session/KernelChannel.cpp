@@ -24,6 +24,19 @@ std::shared_ptr<platform::Waitable> StopOfCurrentThread() {
     return nullptr;
 }
 
+// Signals a process thread's request event and waits up to ms for its answer
+// (a core thread also wakes on its stop event); TRUE when the answer came.
+BOOL RequestAndWait(const EventHandle& notify, const EventHandle& answer, uint32_t ms) {
+    if (!SetEvent(notify))
+        return FALSE;
+    auto reply = answer.Get();
+    if (!reply)
+        return FALSE;
+    if (auto stop = StopOfCurrentThread())
+        return WaitForObjects({reply, stop}, ms) == platform::WAIT_OBJECT_0;
+    return platform::WaitForSingle(reply.get(), ms) == platform::WAIT_OBJECT_0;
+}
+
 void StartPlayer(const char* text) {
     // Copy the sender's text before the slot is given back.
     std::string path = text ? std::string(text, strnlen(text, kMaxPlayerPathLength + 1)) : std::string();
@@ -41,11 +54,7 @@ void HandleStreamLost(platform::Event& stop) {
     if (hooks.stopRecordingsForLostStream)
         hooks.stopRecordingsForLostStream();
     WriteTraceLog("case Get_Image_TimeOut_Message");
-    if (SetEvent(app->h_Process_Notify_TerminateEvent)) {
-        auto reply = app->h_Process_Reply_TerminateEvent.Get();
-        if (reply)
-            WaitForObjects({reply, UnownedRef(stop)}, 10000);
-    }
+    RequestSessionTearDown(10000); // also ends when this thread is asked to stop
     if (MainWindowInterface* main = app->lp_MainDialog.load()) {
         main->SetToolButtonState(1, 1);
         main->ClearHeaderText();
@@ -135,7 +144,7 @@ DWORD Process_KernelMessageThread(platform::Event& stop) {
                 app->w_ShowWidth = info.wWidth;
                 app->w_ShowHeight = info.wHeight;
                 app->f_VideoLoss = info.fVideoLoss;
-                app->lp_ShowPicture = app->lp_ImageBuffer.get() + size_t(slot) * kPictureBufferSize;
+                app->lp_ShowPicture = app->lp_ImageBuffer.get() + size_t(slot) * kPictureBufferBytes;
                 main->DrawVideoFrame();
             } else {
                 SetEvent(app->h_FinishShowImageJobEvent); // nothing to draw on: free the picture
@@ -208,26 +217,13 @@ DWORD Process_Init_Thread(platform::Event& stop) {
 
 BOOL RequestSessionTearDown(uint32_t ms) {
     App_Struct* app = g_lpApp;
-    if (!app || !SetEvent(app->h_Process_Notify_TerminateEvent))
-        return FALSE;
-    auto reply = app->h_Process_Reply_TerminateEvent.Get();
-    if (!reply)
-        return FALSE;
-    if (auto stop = StopOfCurrentThread())
-        return WaitForObjects({reply, stop}, ms) == platform::WAIT_OBJECT_0;
-    return platform::WaitForSingle(reply.get(), ms) == platform::WAIT_OBJECT_0;
+    return app &&
+           RequestAndWait(app->h_Process_Notify_TerminateEvent, app->h_Process_Reply_TerminateEvent, ms);
 }
 
 BOOL RequestSessionRebuild(uint32_t ms) {
     App_Struct* app = g_lpApp;
-    if (!app || !SetEvent(app->h_Process_Notify_InitEvent))
-        return FALSE;
-    auto reply = app->h_Process_Reply_InitEvent.Get();
-    if (!reply)
-        return FALSE;
-    if (auto stop = StopOfCurrentThread())
-        return WaitForObjects({reply, stop}, ms) == platform::WAIT_OBJECT_0;
-    return platform::WaitForSingle(reply.get(), ms) == platform::WAIT_OBJECT_0;
+    return app && RequestAndWait(app->h_Process_Notify_InitEvent, app->h_Process_Reply_InitEvent, ms);
 }
 
 BOOL InitProcessResource() {

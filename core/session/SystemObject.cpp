@@ -45,17 +45,17 @@ BOOL AllocateSystemBuffer() {
         return FALSE;
     if (!(app->lp_SocketBuffer = Allocate(kSocketBufferSize)))
         return FALSE;
-    if (!(app->lp_ComposeBuffer = Allocate(kPictureBufferSize)))
+    if (!(app->lp_ComposeBuffer = Allocate(kPictureBufferBytes)))
         return FALSE;
-    if (!(app->lp_ImageBuffer = Allocate(size_t(kPictureBufferSize) * kImageSlotCount)))
+    if (!(app->lp_ImageBuffer = Allocate(size_t(kPictureBufferBytes) * kImageSlotCount)))
         return FALSE;
     if (!(app->lp_FrameHeaderSlots = Allocate(size_t(kFrameHeaderSlotSize) * kSocketSlotCount)))
         return FALSE;
     if (auto f = GetLoginThreadTable().allocateRecorderBuffers; f && !f())
         return FALSE;
-    if (!(app->lp_DrawWorkBuffer = Allocate(kPictureBufferSize)))
+    if (!(app->lp_DrawWorkBuffer = Allocate(kPictureBufferBytes)))
         return FALSE;
-    if (!(app->lp_GrabBuffer = Allocate(kPictureBufferSize)))
+    if (!(app->lp_GrabBuffer = Allocate(kPictureBufferBytes)))
         return FALSE;
     app->w_SocketBufferCount = kSocketSlotCount;
     app->w_ImageBufferCount = kImageSlotCount;
@@ -74,7 +74,6 @@ BOOL FreeSystemBuffer() {
     app->lp_ComposeBuffer.reset();
     app->lp_ImageBuffer.reset();
     app->lp_FullScreenBuffer.reset();
-    app->dw_FullScreenBufferSize = 0;
     app->lp_SocketBuffer.reset();
     app->lp_FrameHeaderSlots.reset();
     app->lp_GrabBuffer.reset();

@@ -67,11 +67,11 @@ DWORD Jpeg_Compose_Image_Data_Thread(platform::Event& stop) {
         // The slots are filled in turn; the one after the last picture handed
         // on is free, since the show thread gives them back in the same turn.
         const WORD slot = WORD(app->w_QuiloMp4DecodeIndex.load() % kImageSlotCount);
-        BYTE* picture = app->lp_ImageBuffer.get() + size_t(slot) * kPictureBufferSize;
+        BYTE* picture = app->lp_ImageBuffer.get() + size_t(slot) * kPictureBufferBytes;
         bool decoded;
         if (!videoLoss) {
             WORD w = app->w_ImageWidth.load(), h = app->w_ImageHeight.load();
-            decoded = DecodeJpegScreenFrame(compose, length, picture, &w, &h, kPictureBufferSize) != FALSE;
+            decoded = DecodeJpegScreenFrame(compose, length, picture, &w, &h, kPictureBufferBytes) != FALSE;
             if (decoded) {
                 app->w_ImageWidth = w;
                 app->w_ImageHeight = h;

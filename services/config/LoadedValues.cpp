@@ -5,6 +5,7 @@
 
 #include "core/config/SysCfgFieldText.h"
 #include "core/session/DeviceModel.h"
+#include "services/config/DDNSProviders.h"
 #include "services/config/SysCfgContext.h"
 #include "services/config/SysCfgRecordSet.h"
 
@@ -115,15 +116,9 @@ void LoadConfigValues(const SysCfgContext& ctx, SysCfgRecordSet& r, const VideoS
     v.strDDNSUser = FieldText(m.szDDNSUser);
     v.strDDNSPassword = FieldText(m.szDDNSPassword);
     v.strDDNSDomain = FieldText(m.szDDNSDomain);
-    const std::string provider = FieldText(m.szDDNSSystemName);
-    if (provider == "custom")
-        v.dwDDNSProvider = 0;
-    else if (provider == "dyndns")
-        v.dwDDNSProvider = 1;
-    else if (provider == "statdns")
-        v.dwDDNSProvider = 2;
-    else
-        v.dwDDNSProvider = 0; // a customer build's own name, or one this client does not know: "custom"
+    // A customer build's own name, or one this client does not know: "custom".
+    const int provider = DDNSChoiceIndex(FieldText(m.szDDNSSystemName));
+    v.dwDDNSProvider = provider < 0 ? 0 : DWORD(provider);
 
     m.szSMTPServer[sizeof m.szSMTPServer - 1] = 0;
     m.szMailFrom[sizeof m.szMailFrom - 1] = 0;

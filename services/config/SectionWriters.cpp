@@ -9,6 +9,7 @@
 #include "core/net/DeviceAddress.h"
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
+#include "services/config/DDNSProviders.h"
 #include "services/config/TimeZoneTable.h"
 
 namespace {
@@ -48,9 +49,8 @@ const char* DDNSProviderName(const SysCfgContext& ctx, DWORD index) {
     if (ctx.HasFeature(FEATURE_DDNS_PROVIDERS))
         return "vantelo";
     if (ctx.HasFeature(FEATURE_ALARM_INPUT_NAMES))
-        return "pelliqua";
-    static const char* const kNames[] = {"custom", "dyndns", "statdns", "pelliqua"};
-    return index < 4 ? kNames[index] : "custom";
+        return g_DDNSProviderNames[3]; // the customer build's own name
+    return index < kDDNSProviderCount ? g_DDNSProviderNames[index] : g_DDNSProviderNames[0];
 }
 
 SectionList WriteAccountSection(const AccountPageValues& v, const Account_Struct (&accounts)[5],

@@ -27,7 +27,8 @@ float Scale() {
 } // namespace
 
 CDetectionEditDialog::CDetectionEditDialog(QWidget* parent)
-    : QDialog(parent), m_lpPicture(new BYTE[kPictureBufferSize]()), m_lpWork(new BYTE[kPictureBufferSize]()) {
+    : QDialog(parent), m_lpPicture(new BYTE[kPictureBufferBytes]()),
+      m_lpWork(new BYTE[kPictureBufferBytes]()) {
     setWindowTitle("Edit");
     setMouseTracking(true);
     const BYTE videoMode = g_lpApp ? g_lpApp->b_VideoMode.load() : 0;
@@ -222,7 +223,7 @@ void CDetectionEditDialog::GrabThread(platform::Event& stop) {
         // the grab buffer holds still while it is copied.
         int w = app->w_GrabWidth, h = app->w_GrabHeight;
         const size_t bytes = size_t(w) * size_t(h) * 3;
-        if (w <= 0 || h <= 0 || bytes > kPictureBufferSize || !app->lp_GrabBuffer)
+        if (w <= 0 || h <= 0 || bytes > kPictureBufferBytes || !app->lp_GrabBuffer)
             continue;
         {
             std::lock_guard<std::mutex> lock(m_pictureLock);

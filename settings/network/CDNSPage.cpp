@@ -5,6 +5,7 @@
 #include "core/config/SysCfgFieldText.h"
 #include "core/session/App_Struct.h"
 #include "core/session/DeviceModel.h"
+#include "services/config/DDNSProviders.h"
 #include "services/config/LoadedValues.h"
 #include "settings/network/NetworkConfigPage.h"
 #include "settings/pages/PageControls.h"
@@ -33,8 +34,10 @@ BOOL CDNSPage::OnInitDialog() {
     m_pEnable = Radio(this, 1380, QStringLiteral("Enable"), {40, 95, 100, h});
     m_pDisable = Radio(this, 1381, QStringLiteral("Disable"), {160, 95, 100, h});
     Label(this, QStringLiteral("System Name:"), {40, 130, 100, h});
-    m_pProvider = Combo(this, 1195, {150, 130, 150, h},
-                        {QStringLiteral("custom"), QStringLiteral("dyndns"), QStringLiteral("statdns")});
+    QStringList providers;
+    for (int i = 0; i < kDDNSChoiceCount; ++i)
+        providers << QString::fromLatin1(g_DDNSProviderNames[i]);
+    m_pProvider = Combo(this, 1195, {150, 130, 150, h}, providers);
     m_stSystemName = Label(this, QStringLiteral("KELDO"), {150, 130, 150, h}, 1527);
     Label(this, QStringLiteral("User Name:"), {40, 165, 100, h});
     m_pUser = Edit(this, 1040, {150, 165, 250, h});
@@ -67,13 +70,8 @@ BOOL CDNSPage::OnInitDialog() {
 
     const DWORD features = app.dw_FeatureMask.load();
     const bool fixedName = IsFeatureSupported(features, FEATURE_DDNS_PROVIDERS | FEATURE_ALARM_INPUT_NAMES);
-    const std::string name = FieldText(smtp.szDDNSSystemName);
-    if (name == "custom")
-        m_iSystemName = 0;
-    else if (name == "dyndns")
-        m_iSystemName = 1;
-    else if (name == "statdns")
-        m_iSystemName = 2;
+    if (const int choice = DDNSChoiceIndex(FieldText(smtp.szDDNSSystemName)); choice >= 0)
+        m_iSystemName = choice;
     else if (fixedName)
         m_iSystemName = 0;
     // Any other name on a device without a fixed name shows the first choice.

@@ -114,7 +114,8 @@ int SaveInChild(const Writer& w, const std::string& folder, bool limited) {
 }
 
 QStringList FolderEntries(const std::string& folder) {
-    return QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(QString::fromStdString(folder))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include <QDir>
 
 #include <algorithm>
-
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -346,6 +345,7 @@ TEST_F(LoginObjectTest, ALoginReplyWithoutASessionIdIsALoginError) {
         device->SetFaults({{"/Login.cgi", sim::FaultKind::NoSessionId, emptyValue, 0}});
         device->ClearRequests();
         EXPECT_EQ(RunLogin("admin", "1234"), -1);
+        ASSERT_FALSE(Boxes().empty());
         EXPECT_EQ(Boxes().back(), "Login error !!");
         const auto requests = device->Requests();
         ASSERT_EQ(requests.size(), 1u);

@@ -32,6 +32,7 @@ struct CommandContext {
     const std::optional<Session>& session; // set for every command but the login
     uint32_t peerAddress;                  // IPv4, first octet in the highest byte
     const FaultPlan* faults = nullptr;     // the faults in force
+    const FaultSpec* fault = nullptr;      // the fault that bends this request, if any
 };
 
 using CommandHandler = CommandReply (*)(CommandContext&);

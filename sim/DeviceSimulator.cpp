@@ -368,7 +368,7 @@ void DeviceSimulator::Serve(Connection& conn) {
         return;
     }
 
-    CommandContext ctx{req, *m_state, session, peerAddress, &m_faults};
+    CommandContext ctx{req, *m_state, session, peerAddress, &m_faults, fault ? &*fault : nullptr};
     CommandReply reply = route->handler(ctx);
     if (reply.afterwards != CommandReply::Afterwards::Reply) {
         record.status = 0;

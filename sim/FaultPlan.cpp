@@ -30,6 +30,7 @@ constexpr KindName kKinds[] = {
     {"busy", FaultKind::Busy, false, false, false, true},
     {"bareext", FaultKind::BareExtension, true, false},
     {"headclose", FaultKind::CloseAfterHead, false, false, true},
+    {"nosession", FaultKind::NoSessionId, false, true},
 };
 
 bool ParseNumber(std::string_view s, long long& out) {
@@ -121,6 +122,8 @@ std::optional<FaultSpec> ParseFaultSpec(std::string_view text) {
                          : (stream && !k.forStream) || (!stream && !k.forCommand && !(backup && k.forBackup)))
                 return std::nullopt;
             if (k.kind == FaultKind::Status && (spec.value < 100 || spec.value > 999))
+                return std::nullopt;
+            if (k.kind == FaultKind::NoSessionId && (spec.target != "/Login.cgi" || spec.value > 1))
                 return std::nullopt;
             spec.kind = k.kind;
             return spec;

@@ -21,6 +21,15 @@ CommandReply HandleLogin(CommandContext& ctx) {
     const std::string* password = ctx.request.Param("Password");
     if (!user || !password)
         return CommandReply::Status(401);
+    const ModelProfile& p = ctx.state.Profile();
+    const std::string identity = "Firmware-Version=" + ctx.state.Firmware() + ";Product-ID=" + p.productId +
+                                 ";MAC-Address=" + ctx.state.MacAddress() + ";Host-Name=" + p.hostName + ";";
+    if (ctx.fault && ctx.fault->kind == FaultKind::NoSessionId) {
+        // A login the device takes but answers without a session to use.
+        if (ctx.state.AccountLevel(*user, *password) < 0)
+            return CommandReply::Status(401);
+        return CommandReply::Text((ctx.fault->value == 1 ? "Session-ID=;" : "") + identity);
+    }
     Session session;
     switch (ctx.state.Login(*user, *password, ctx.peerAddress, session)) {
     case LoginOutcome::BadCredentials:
@@ -30,10 +39,7 @@ CommandReply HandleLogin(CommandContext& ctx) {
     case LoginOutcome::Ok:
         break;
     }
-    const ModelProfile& p = ctx.state.Profile();
-    return CommandReply::Text("Session-ID=" + session.id + ";Firmware-Version=" + ctx.state.Firmware() +
-                              ";Product-ID=" + p.productId + ";MAC-Address=" + ctx.state.MacAddress() +
-                              ";Host-Name=" + p.hostName + ";");
+    return CommandReply::Text("Session-ID=" + session.id + ";" + identity);
 }
 
 CommandReply HandleDeviceInfo(CommandContext& ctx) {

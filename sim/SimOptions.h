@@ -44,6 +44,8 @@ enum class FaultKind {
                    // extension bytes (the picture's FF D8 follows at once)
     CloseAfterHead, // firmware: drop the connection right after the request head, reading none of
                     // the part's bytes and answering nothing
+    NoSessionId,    // "/Login.cgi": a good login answered 200 with the identity but no session id and no
+                    // session made (value 0: no "Session-ID=" at all; 1: the key with an empty value)
 };
 
 // target: a CGI path ("/Login.cgi"), "*" for every command, "stream", or

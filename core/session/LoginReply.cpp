@@ -61,7 +61,8 @@ void ReadItems(std::string_view reply, std::string_view countKey,
 
 LoginReply ParseLoginReply(std::string_view reply) {
     LoginReply r;
-    if (auto s = Value(reply, "Session-ID=", 0); s && s->size() < kSessionIdSize)
+    // An empty id is no session: every later command would go without one.
+    if (auto s = Value(reply, "Session-ID=", 0); s && !s->empty() && s->size() < kSessionIdSize)
         r.sessionId = std::move(*s);
     r.firmwareVersion = Value(reply, "Firmware-Version=", 0);
     r.productId = Value(reply, "Product-ID=", 0);

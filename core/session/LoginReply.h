@@ -18,7 +18,7 @@ struct LoginReply {
     std::optional<std::string> hostName;
 };
 
-// A session id that does not fit its 63 characters counts as missing.
+// A session id that is empty or does not fit its 63 characters counts as missing.
 LoginReply ParseLoginReply(std::string_view reply);
 // Stores what the reply carries (session id, firmware, product id, MAC with
 // the settings record's two MAC bytes, host name).

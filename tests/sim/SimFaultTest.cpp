@@ -29,6 +29,9 @@ TEST(SimFault, ParsesSpecs) {
     EXPECT_FALSE(sim::ParseFaultSpec("/Login.cgi:status=20")); // not a status
     EXPECT_FALSE(sim::ParseFaultSpec("Login.cgi:stall"));
     EXPECT_FALSE(sim::ParseFaultSpec("stream:close@x"));
+    EXPECT_TRUE(sim::ParseFaultSpec("/Login.cgi:nosession=1@2"));
+    EXPECT_FALSE(sim::ParseFaultSpec("/GetSysCfg.cgi:nosession")); // the login's alone
+    EXPECT_FALSE(sim::ParseFaultSpec("/Login.cgi:nosession=2"));
     const auto ev = sim::ParseEventSpec("motion:0x8:10-20");
     ASSERT_TRUE(ev);
     EXPECT_EQ(ev->kind, sim::EventKind::Motion);

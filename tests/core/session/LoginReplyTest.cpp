@@ -37,6 +37,7 @@ TEST(LoginReply, StoresSessionFirmwareAndProductInOrder) {
 TEST(LoginReply, WithoutAUsableSessionIdTheLoginFails) {
     EXPECT_FALSE(ParseLoginReply("Firmware-Version=1046;Product-ID=K87R;").sessionId);
     EXPECT_FALSE(ParseLoginReply("Session-ID=" + std::string(64, 'x') + ";").sessionId);
+    EXPECT_FALSE(ParseLoginReply("Session-ID=;Firmware-Version=1046;").sessionId);
     EXPECT_EQ(ParseLoginReply("Session-ID=" + std::string(63, 'x') + ";").sessionId->size(), 63u);
     EXPECT_FALSE(ParseLoginReply("Session-ID=a;Host-Name=" + std::string(300, 'h') + ";").hostName);
     // A value without its ";" runs to the end of the reply.

@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -174,6 +175,76 @@ TEST_F(LoginThreadTest, TheLoopRetriesAfterARefusal) {
     EXPECT_EQ(codes.back(), LOGINSTATUS_LOGGED_IN);
 }
 
+namespace {
+
+// The device takes the login but answers it without a session id: param 0
+// leaves the key out, 1 sends it with an empty value.
+class SessionlessLoginTest : public LoginThreadTest, public ::testing::WithParamInterface<int> {
+  protected:
+    int Failures() const {
+        const auto codes = StatusCodes();
+        return int(std::count(codes.begin(), codes.end(), LOGINSTATUS_FAILED));
+    }
+    // Commands other than the login that went out without a session, or that
+    // the device refused.
+    std::vector<std::string> CommandsWithoutASession() const {
+        std::vector<std::string> bad;
+        for (const auto& r : device->Requests()) {
+            if (r.path == "/Login.cgi")
+                continue;
+            bool cookie = false;
+            for (const auto& [k, v] : r.params)
+                cookie |= k == "Cookie" && !v.empty();
+            if (!cookie || r.status == 401)
+                bad.push_back(r.path + " " + std::to_string(r.status));
+        }
+        return bad;
+    }
+};
+
+} // namespace
+
+// Such a reply is a failed attempt: the operator sees the failure and the
+// retry, never the session as logged in; nothing is sent as if logged in; and
+// once the device answers whole the same loop logs in.
+TEST_P(SessionlessLoginTest, TheAttemptFailsAndIsRetriedUntilARealSession) {
+    StartDevice("K87R"); // the DVR also fetches its INF section after a login
+    ShortPauses();
+    app->w_LoginResult = 0;
+    device->SetFaults({{"/Login.cgi", sim::FaultKind::NoSessionId, GetParam(), 0}});
+    auto thread = CoreThread::Start("ReLogin_Thread", ReLogin_Thread);
+    for (int i = 0; i < 800 && Failures() < 2; ++i)
+        window.Pump(25);
+    ASSERT_GE(Failures(), 2);
+    ASSERT_TRUE(thread->End(5000));
+    EXPECT_EQ(thread->ExitCode(), 1u);
+    window.Pump(50);
+    const auto codes = StatusCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), LOGINSTATUS_LOGGED_IN), 0);
+    EXPECT_EQ(app->w_LoginResult.load(), 100); // not logged in
+    EXPECT_TRUE(GetSessionID().empty());
+    EXPECT_FALSE(StartEventsSet());
+    EXPECT_EQ(CommandsWithoutASession(), std::vector<std::string>{});
+
+    // Only the next login is answered without a session: the loop retries and
+    // the one after logs in with a session the device knows.
+    const size_t before = codes.size();
+    device->SetFaults({{"/Login.cgi", sim::FaultKind::NoSessionId, GetParam(), 1}});
+    thread = CoreThread::Start("ReLogin_Thread", ReLogin_Thread);
+    ASSERT_TRUE(thread->WaitFinished(20000));
+    EXPECT_EQ(thread->ExitCode(), 0u);
+    EXPECT_TRUE(StartEventsSet());
+    EXPECT_EQ(app->w_LoginResult.load(), 30);
+    EXPECT_TRUE(device->State().FindSession(GetSessionID()));
+    window.Pump(100);
+    const auto after = StatusCodes();
+    EXPECT_EQ(std::vector<intptr_t>(after.begin() + std::ptrdiff_t(before), after.end()),
+              (std::vector<intptr_t>{1, 3, 0, 6, 1, 5})); // start, failed, elapsed, retry, start, logged in
+    EXPECT_EQ(CommandsWithoutASession(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(NoKeyOrEmptyValue, SessionlessLoginTest, ::testing::Values(0, 1));
+
 TEST_F(LoginThreadTest, TheLoopStopsWithinItsBoundWhenAsked) {
     StartDevice("K87R");
     // The real pauses: 20 s after a refusal.
@@ -225,8 +296,12 @@ class LoginObjectTest : public SimDeviceTest {
         login.m_strLoginUsername = user;
         login.m_strLoginPassword = password;
         login.m_strLoginPort = std::to_string(device->Port());
+        const size_t before = window.Messages(WM_POSTLOGINRESULT).size();
         EXPECT_TRUE(login.CreateThread());
-        EXPECT_TRUE(window.WaitFor(WM_POSTLOGINRESULT, 10000));
+        // This attempt's own answer (an earlier one is already recorded).
+        for (int i = 0; i < 400 && window.Messages(WM_POSTLOGINRESULT).size() == before; ++i)
+            window.Pump(25);
+        EXPECT_EQ(window.Messages(WM_POSTLOGINRESULT).size(), before + 1);
         login.EndThread();
         return window.Messages(WM_POSTLOGINRESULT).back().lParam;
     }
@@ -259,6 +334,24 @@ TEST_F(LoginObjectTest, FailuresAnswerMinusOneWithTheirMessage) {
     EXPECT_EQ(RunLogin("admin", ""), -1);
     EXPECT_EQ(RunLogin("admin", "wrong"), -1);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"Username or password is not correct", "Login error !!"}));
+}
+
+// The connect box's login: a reply without a usable session id is a login
+// error, and nothing is asked of the device as if logged in.
+TEST_F(LoginObjectTest, ALoginReplyWithoutASessionIdIsALoginError) {
+    StartDevice("K32R");
+    for (int emptyValue : {0, 1}) {
+        SCOPED_TRACE(emptyValue);
+        device->SetFaults({{"/Login.cgi", sim::FaultKind::NoSessionId, emptyValue, 0}});
+        device->ClearRequests();
+        EXPECT_EQ(RunLogin("admin", "1234"), -1);
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes().back(), "Login error !!");
+        const auto requests = device->Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].path, "/Login.cgi");
+    }
+    EXPECT_EQ(Boxes().size(), 2u);
 }
 
 TEST_F(LoginThreadTest, ALostStreamTearsDownLogsInAgainAndRebuilds) {

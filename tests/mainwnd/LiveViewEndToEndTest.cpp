@@ -246,6 +246,7 @@ TEST(LiveViewEndToEnd, PicturesCommandsAlarmSoundAndClose) {
 
 TEST(LiveViewEndToEnd, TheInitialisedWindowFollowsAResolutionSwitch) {
     testsupport::TempProgramFolder home;
+    QFile::link(QString(QUENNET_BIN_DIR) + "/BMP", QString::fromStdString(home.File("BMP")));
     auto previousBox =
         platform::SetMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
             ADD_FAILURE() << "message box: " << text;

@@ -8,9 +8,12 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QThread>
+#include <QTimer>
 
 #include "core/session/App_Struct.h"
+#include "core/session/ElapsedTimer.h"
 #include "mainwnd/CAboutDialog.h"
+#include "mainwnd/DrawStatistics.h"
 #include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/MainWindowAdapter.h"
 #include "mainwnd/remote/Rs485Command.h"
@@ -41,6 +44,12 @@ CLumarcDlg::CLumarcDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     ConnectButton(m_btnPanelDown);
     ConnectButton(m_btnPower);
     ResetSessionWindowFields();
+    // The rates on the status line move only with pictures: this tick sees
+    // when pictures have stopped and shows the rates at zero.
+    m_pRateTimer = new QTimer(this);
+    m_pRateTimer->setInterval(kRateTickMs);
+    connect(m_pRateTimer, &QTimer::timeout, this, [this] { OnRateTick(); });
+    m_pRateTimer->start();
 }
 
 CLumarcDlg::~CLumarcDlg() {
@@ -125,8 +134,35 @@ void CLumarcDlg::SetStatusText(const std::string& text) {
         if (m_fFullScreen)
             return;
         m_strStatus = text;
+        m_fStatusShowsRates = false;
     }
     InvalidateWindow();
+}
+
+void CLumarcDlg::SetRateStatusText(const std::string& text) {
+    {
+        std::lock_guard<std::mutex> lock(m_statusLock);
+        if (m_fFullScreen)
+            return;
+        m_strStatus = text;
+        m_fStatusShowsRates = true;
+    }
+    InvalidateWindow();
+}
+
+void CLumarcDlg::OnRateTick() {
+    static const std::string stalled = StalledRateStatusText();
+    {
+        std::lock_guard<std::mutex> lock(m_statusLock);
+        // Read under the lock that the drawing sets the rates under, after it
+        // has noted its picture: a picture drawn meanwhile is seen here, or
+        // its rates replace the zero ones.
+        if (!m_fStatusShowsRates || m_fFullScreen || m_strStatus == stalled ||
+            !m_VideoDrawer.PicturesStalled(GetTickCount()))
+            return;
+        m_strStatus = stalled;
+    }
+    update();
 }
 
 std::string CLumarcDlg::StatusText() const {

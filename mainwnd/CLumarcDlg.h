@@ -28,6 +28,7 @@
 #include "widgets/CVtxButton.h"
 
 class CCameraZoomToolbarDialog;
+class QTimer;
 
 class MainWindowAdapter;
 
@@ -65,6 +66,10 @@ class CLumarcDlg : public QDialog, public ShellHost, public KeyPanelHost, public
     virtual void DrawVideoFrame();
     virtual void ChangeItemPositionForDeviceModified() override;
     virtual void SetStatusText(const std::string& text);
+    // The status line set to the rate texts of a statistics update: while no
+    // picture comes for longer than the statistics period, the window's rate
+    // tick shows them at zero instead (until the next update or other text).
+    void SetRateStatusText(const std::string& text);
     std::string StatusText() const;
     void SetHeaderText(const std::string& text);
     void SetAlarmChannelText(const std::string& text);
@@ -244,6 +249,9 @@ class CLumarcDlg : public QDialog, public ShellHost, public KeyPanelHost, public
     void LayOutKeyButtons(int supervisorValue, int highUserValue);
     void RestorePanelAfterFullScreen();
     void CloseSystemDialog();
+    // The rate tick (interface thread): rates on the status line whose
+    // pictures stopped read zero.
+    void OnRateTick();
 
     platform::WindowHandle m_hWnd = 0;
     std::unique_ptr<MainWindowAdapter> m_adapter;
@@ -252,6 +260,9 @@ class CLumarcDlg : public QDialog, public ShellHost, public KeyPanelHost, public
     QRegion m_rgnWindow;
     mutable std::mutex m_statusLock;
     std::string m_strStatus;
+    bool m_fStatusShowsRates = false; // m_strStatus holds rate texts (under m_statusLock)
+    static constexpr int kRateTickMs = 250;
+    QTimer* m_pRateTimer = nullptr;
     bool m_fInitDone = false;
     bool m_fInitFailed = false;
     bool m_fInitStarted = false;

@@ -21,6 +21,7 @@ class WindowDrawHost : public VideoFrameHost {
     QSize FullScreenSize() const override { return m_window.m_rcFullScreen.size(); }
     void PictureReady() override { m_window.QueuePictureUpdate(); }
     void SetStatusText(const std::string& text) override { m_window.SetStatusText(text); }
+    void SetRateStatusText(const std::string& text) override { m_window.SetRateStatusText(text); }
     void SetHeaderText(const std::string& text) override { m_window.SetHeaderText(text); }
     void SetAlarmChannelText(const std::string& text) override { m_window.UpdateAlarmChannelText(text); }
     void PostToWindow(int message, uintptr_t wParam, intptr_t lParam) override {

@@ -65,6 +65,10 @@ BOOL CVideoFrameDrawer::DrawVideoFrame(App_Struct& app, VideoFrameHost& host) {
     }
 
     const DWORD now = GetTickCount();
+    // Noted before the rates are set: a window that sees this picture's tick
+    // cannot take the stream for stalled.
+    m_dwLastPictureTick = now;
+    m_fPictureDrawn = true;
     host.SetAlarmChannelText(AlarmChannelText(app.m_RTPH_Struct.m_wAlarmData.load()));
 
     const DWORD statTick = app.dw_StatTick.load();
@@ -83,9 +87,16 @@ BOOL CVideoFrameDrawer::DrawVideoFrame(App_Struct& app, VideoFrameHost& host) {
             host.PostToWindow(WM_POSTDEVICETIME, 0, 0);
         const RTPH_FrameBlock frame = app.m_RTPH_Struct.PublishedFrame();
         host.SetHeaderText(HeaderStatusText(frame.szHeaderText, sizeof frame.szHeaderText));
-        host.SetStatusText(RateStatusText(rates, app.f_VideoLoss.load() != FALSE));
+        if (app.f_VideoLoss.load() != FALSE)
+            host.SetStatusText(RateStatusText(rates, true));
+        else
+            host.SetRateStatusText(RateStatusText(rates, false));
     }
 
     SetEvent(app.h_FinishShowImageJobEvent);
     return TRUE;
+}
+
+bool CVideoFrameDrawer::PicturesStalled(DWORD now) const {
+    return m_fPictureDrawn.load() && ::PicturesStalled(now, m_dwLastPictureTick.load());
 }

@@ -6,6 +6,7 @@
 // the status line, and finally sets `h_FinishShowImageJobEvent`.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "mainwnd/VideoRender.h"
@@ -26,8 +27,15 @@ class CVideoFrameDrawer {
     VideoRender& Render() { return m_render; }
     const VideoRender& Render() const { return m_render; }
 
+    // True when a picture has been drawn and none has come for longer than
+    // the statistics period since (any thread).
+    bool PicturesStalled(DWORD now) const;
+
   private:
     VideoRender m_render;
+    // The tick of the last picture drawn (kernel thread writes, any thread reads).
+    std::atomic<DWORD> m_dwLastPictureTick{0};
+    std::atomic<bool> m_fPictureDrawn{false};
     // Kept between pictures: the last figures shown.
     std::string m_strFrameRate;
     std::string m_strDataRate;

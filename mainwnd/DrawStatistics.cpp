@@ -14,6 +14,22 @@ std::string AlarmChannelText(WORD alarmData) {
     return std::to_string(channel);
 }
 
+namespace {
+
+std::string FrameRateText(float frameRate) {
+    char text[64];
+    std::snprintf(text, sizeof text, "FR:%.2f fps ", double(frameRate));
+    return text;
+}
+
+std::string DataRateText(uint64_t kbps) {
+    char text[64];
+    std::snprintf(text, sizeof text, "DR:%llu kbps ", static_cast<unsigned long long>(kbps));
+    return text;
+}
+
+} // namespace
+
 bool RateUpdateDue(DWORD now, DWORD statTick) {
     return int32_t(uint32_t(now) - uint32_t(statTick)) >= kStatisticsPeriodMs;
 }
@@ -29,11 +45,8 @@ RateFigures ComputeRateFigures(DWORD now, DWORD statTick, DWORD shownFrames, DWO
     const uint64_t newFrames = uint64_t(frames < 0 ? -frames : frames);
     f.frameRate = float(double(newFrames * 1000) / double(elapsed));
     f.kbps = uint64_t(receivedBytes) * 1000 / uint64_t(elapsed) * 8 / 1024;
-    char text[64];
-    std::snprintf(text, sizeof text, "FR:%.2f fps ", double(f.frameRate));
-    f.frameRateText = text;
-    std::snprintf(text, sizeof text, "DR:%llu kbps ", static_cast<unsigned long long>(f.kbps));
-    f.dataRateText = text;
+    f.frameRateText = FrameRateText(f.frameRate);
+    f.dataRateText = DataRateText(f.kbps);
     return f;
 }
 
@@ -41,6 +54,14 @@ std::string RateStatusText(const RateFigures& figures, bool videoLoss) {
     if (videoLoss)
         return "Video Loss!";
     return figures.frameRateText + figures.dataRateText;
+}
+
+bool PicturesStalled(DWORD now, DWORD lastPicture) {
+    return int32_t(uint32_t(now) - uint32_t(lastPicture)) > kStatisticsPeriodMs;
+}
+
+std::string StalledRateStatusText() {
+    return FrameRateText(0.0f) + DataRateText(0);
 }
 
 std::string HeaderStatusText(const char* headerText, size_t capacity) {

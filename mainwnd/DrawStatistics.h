@@ -1,6 +1,7 @@
 // The per-picture figures of the status line: the alarm-channel text and the
 // frame-rate and data-rate figures, updated at the first picture at least two
-// seconds after the previous update. Pure functions over the counters.
+// seconds after the previous update, and shown at zero once no picture has
+// come for longer than that. Pure functions over the counters.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +35,12 @@ RateFigures ComputeRateFigures(DWORD now, DWORD statTick, DWORD shownFrames, DWO
 
 // The status line after an update: "Video Loss!", or the two rate texts.
 std::string RateStatusText(const RateFigures& figures, bool videoLoss);
+
+// True when no picture has come for longer than the statistics period since
+// the one drawn at lastPicture (a negative difference is not a stall).
+bool PicturesStalled(DWORD now, DWORD lastPicture);
+// The two rate texts at zero ("FR:0.00 fps DR:0 kbps "): what the status line
+// shows while pictures do not arrive.
+std::string StalledRateStatusText();
 // "HU: " and the frame header's text, or "" when the header carried none.
 std::string HeaderStatusText(const char* headerText, size_t capacity);

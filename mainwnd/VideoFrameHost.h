@@ -27,6 +27,9 @@ class VideoFrameHost {
 
     // The status line and the two texts painted beside it, under the status lock.
     virtual void SetStatusText(const std::string& text) = 0;
+    // The status line set to the two rate texts of a statistics update; the
+    // window shows them at zero once pictures stop arriving.
+    virtual void SetRateStatusText(const std::string& text) { SetStatusText(text); }
     virtual void SetHeaderText(const std::string& text) = 0;
     virtual void SetAlarmChannelText(const std::string& text) = 0;
     // Posts a message to the window (dropped when it has gone).

@@ -31,7 +31,8 @@ class FaultPlan {
 };
 
 // "TARGET:KIND[=VALUE][@FRAME]", e.g. "/Login.cgi:status=202", "*:stall",
-// "stream:junk@5", "stream:sizechange@10", "firmware:close=1000@1" (see
+// "stream:junk@5", "stream:sizechange@10", "stream:stall=2000@40" (the
+// stream stops 2000 bytes into frame 40), "firmware:close=1000@1" (see
 // SimOptions.h). Nothing when it does not parse.
 std::optional<FaultSpec> ParseFaultSpec(std::string_view text);
 

@@ -54,7 +54,10 @@ void LiveStream::Run(const std::string& sessionId) {
             break;
         if (FaultAt(FaultKind::Close, frame))
             break;
-        if (FaultAt(FaultKind::Stall, frame)) {
+        // A stall without a byte count stops before the frame; one with a
+        // count stops inside the frame's bytes (below).
+        const FaultSpec* stall = FaultAt(FaultKind::Stall, frame);
+        if (stall && stall->value == 0) {
             HoldOpen(m_fd, m_stop, m_stallSeconds * 1000);
             break;
         }
@@ -128,6 +131,14 @@ void LiveStream::Run(const std::string& sessionId) {
         out.resize(out.size() + filler, 0);
 
         bool ok;
+        if (stall) {
+            // The first bytes of the frame, never all of them, then nothing
+            // more with the connection kept open.
+            const size_t cut = std::min(static_cast<size_t>(stall->value), out.size() - 1);
+            if (SendAll(m_fd, out.data(), cut, m_stop, kSendTimeoutMs))
+                HoldOpen(m_fd, m_stop, m_stallSeconds * 1000);
+            break;
+        }
         if (FaultAt(FaultKind::Split, frame)) {
             // The header arrives in two writes with a pause between them.
             const size_t cut = headerStart + header.size() / 2;

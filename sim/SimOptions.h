@@ -30,7 +30,8 @@ struct StreamEvent {
 enum class FaultKind {
     Status,       // commands: reply with the status in value
     CloseMidBody, // commands: announce the whole body, send half, close
-    Stall,        // commands and stream: send nothing more, keep the connection
+    Stall,        // commands and stream: send nothing more, keep the connection; stream with
+                  // value N: stop after the first N bytes of the frame (never its last byte)
     Longer,       // commands: body longer than asked (value extra bytes, 16 when 0)
     Shorter,      // commands: body cut to half
     Split,        // commands: reply in three writes; stream: frame header split across two writes

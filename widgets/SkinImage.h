@@ -9,5 +9,7 @@
 // The absolute path of a skin file name ("\\" becomes "/"; a relative name is
 // taken from the program folder).
 std::string SkinFilePath(const std::string& name);
-// Loads a Windows bitmap file; a null image when it does not load.
+// Loads a Windows bitmap file; a null image when it does not load. When a
+// relative name does not load because its folder is missing, the operator is
+// told which folder, once a run.
 QImage LoadSkinImage(const std::string& name);

@@ -6,6 +6,7 @@
 #include "mainwnd/remote/DeviceTypeNames.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/StringTable.h"
 #include "platform/Trace.h"
 #include "res/strings/MessageIds.h"
 
@@ -19,6 +20,9 @@ namespace {
 
 constexpr unsigned kMsgServerCommand = 4051; // "Please input server command!"
 constexpr unsigned kMsgCannotCreate = 4009;  // "Can't read or create a CtrlFile.ini!!"
+constexpr unsigned kMsgRefusedLine = 4940;   // the file, one refused line and its message
+constexpr unsigned kMsgRefusedLines = 4941;  // the same with the count of refused lines
+constexpr size_t kShownLineMax = 80;         // characters of a refused line in the message
 
 CtrlFileRecords g_records;
 std::array<const CtrlDevice_Struct*, kDeviceTypeCount> g_typeRecords{};
@@ -43,7 +47,33 @@ struct Parser {
             return nullptr;
         return &result.records.lp_CtrlDeviceRecords[current];
     }
-    void Refuse(unsigned id) { result.messages.push_back(id); }
+    int lineNumber = 0;       // of the line being read
+    std::string_view rawLine; // the same line as the file has it
+    void Refuse(unsigned id) {
+        result.messages.push_back(id);
+        result.messageLines.push_back(lineNumber);
+        if (result.messages.size() == 1)
+            result.firstRefusedText = Shown(rawLine);
+    }
+    // The line as the operator can read it: printable characters only, tabs
+    // as blanks, without the surrounding blanks, cut when long.
+    static std::string Shown(std::string_view raw) {
+        std::string out;
+        for (char ch : raw) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (c == '\t')
+                out.push_back(' ');
+            else if (c >= 0x20 && c <= 0x7E)
+                out.push_back(ch);
+        }
+        const size_t first = out.find_first_not_of(' ');
+        if (first == std::string::npos)
+            return {};
+        out = out.substr(first, out.find_last_not_of(' ') - first + 1);
+        if (out.size() > kShownLineMax)
+            out = out.substr(0, kShownLineMax) + "...";
+        return out;
+    }
 
     void DeviceNumber(std::string_view line) {
         if (result.records.lp_CtrlDeviceRecords) { // records exist: a second count would lose them
@@ -210,7 +240,10 @@ CtrlFileParse ParseCtrlFileText(std::span<const char> text) {
     std::string line;
     size_t pos = 0;
     while (pos < text.size()) {
-        pos += ReadCtrlLine(text.subspan(pos), line);
+        const size_t used = ReadCtrlLine(text.subspan(pos), line);
+        p.lineNumber += 1;
+        p.rawLine = std::string_view(text.data() + pos, used);
+        pos += used;
         if (line.empty() || line[0] == ';')
             continue;
         if (line[0] == '[') {
@@ -221,6 +254,30 @@ CtrlFileParse ParseCtrlFileText(std::span<const char> text) {
             break;
     }
     return std::move(p.result);
+}
+
+std::string CtrlFileRefusalText(const std::string& path, const CtrlFileParse& parse) {
+    if (parse.messages.empty())
+        return {};
+    const size_t count = parse.messages.size();
+    const int line = parse.messageLines.empty() ? 0 : parse.messageLines.front();
+    std::vector<std::string> args{path};
+    if (count > 1)
+        args.push_back(std::to_string(count));
+    args.push_back(std::to_string(line));
+    args.push_back(parse.firstRefusedText);
+    args.push_back(platform::LoadStringText(parse.messages.front()));
+    // Each "%s" in turn, never one inside a text already put in.
+    std::string text = platform::LoadStringText(count > 1 ? kMsgRefusedLines : kMsgRefusedLine);
+    size_t from = 0;
+    for (const std::string& arg : args) {
+        const size_t at = text.find("%s", from);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, arg);
+        from = at + arg.size();
+    }
+    return text;
 }
 
 BOOL ReadCtrlFile() {
@@ -237,8 +294,9 @@ BOOL ReadCtrlFile() {
         return FALSE;
     }
     CtrlFileParse parse = ParseCtrlFileText(text);
-    for (unsigned id : parse.messages)
-        platform::ShowMessageId(id);
+    // One message for the whole file, never one box a line.
+    if (const std::string refused = CtrlFileRefusalText(path, parse); !refused.empty())
+        platform::ShowMessageText(refused);
     g_records = std::move(parse.records);
     if (App_Struct* app = g_lpApp) { // the system object holds the same records
         app->i_CtrlDeviceCount = g_records.i_CtrlDeviceCount;

@@ -49,7 +49,9 @@ struct CtrlFileRecords {
 struct CtrlFileParse {
     CtrlFileRecords records;
     std::vector<unsigned> messages;
-    bool fEndSeen = false; // reading ended at "END" of "[EOF]"
+    std::vector<int> messageLines; // the line (counted from 1) of each message
+    std::string firstRefusedText;  // the first such line as the file has it (printable, cut)
+    bool fEndSeen = false;         // reading ended at "END" of "[EOF]"
 };
 
 // Copies one line of text by the line rule into line (at most kCtrlLineMax
@@ -65,10 +67,15 @@ bool ParseCtrlCommand(CtrlCommand_Struct& cmd, std::string_view line, const Ctrl
 // Parses the whole text of a device-key file.
 CtrlFileParse ParseCtrlFileText(std::span<const char> text);
 
+// The one message a parse's refused lines make: the file, the first refused
+// line's number and text and its own message, with the count of refused
+// lines when there are several; empty when no line was refused.
+std::string CtrlFileRefusalText(const std::string& path, const CtrlFileParse& parse);
+
 // Reads "CtrlFile.ini" of the program folder into the device-key records (and
 // the system object's, when it exists);
-// message 4094 and FALSE when the file cannot be opened or read. Every other
-// message of the parse is shown as it is met.
+// message 4094 and FALSE when the file cannot be opened or read. Lines the
+// reader cannot use are told in one message (CtrlFileRefusalText).
 BOOL ReadCtrlFile();
 // Binds each device type to the first record of the same name; TRUE.
 BOOL BindDeviceTypesToCtrlFile();

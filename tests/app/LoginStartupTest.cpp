@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -52,6 +53,7 @@ TEST(LoginStartup, StartUpRunsTheLoginWindowFirst) {
         new QApplication(argc, argv);
     }
     testsupport::TempProgramFolder folder;
+    QFile::link(QString(QUENNET_BIN_DIR) + "/BMP", QString::fromStdString(folder.File("BMP")));
     sim::DeviceSimulator device;
     ASSERT_TRUE(device.Start());
     std::ifstream ctrl(std::string(QUENNET_SOURCE_DIR) + "/res/CtrlFile.ini", std::ios::binary);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@ namespace {
 class ChannelBarTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        // Skin files are not needed for placement; the buttons stay image-less.
+        // Skin files are not needed for placement: an empty skins folder
+        // leaves the buttons image-less.
+        QDir().mkpath(QString::fromStdString(m_home.File("BMP")));
         m_bar.Attach(&m_host);
         m_host.widget.show();
     }

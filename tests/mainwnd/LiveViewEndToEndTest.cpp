@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "core/net/CCGIRequest.h"
@@ -244,6 +246,7 @@ TEST(LiveViewEndToEnd, PicturesCommandsAlarmSoundAndClose) {
 
 TEST(LiveViewEndToEnd, TheInitialisedWindowFollowsAResolutionSwitch) {
     testsupport::TempProgramFolder home;
+    QFile::link(QString(QUENNET_BIN_DIR) + "/BMP", QString::fromStdString(home.File("BMP")));
     auto previousBox =
         platform::SetMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
             ADD_FAILURE() << "message box: " << text;
@@ -299,6 +302,87 @@ TEST(LiveViewEndToEnd, TheInitialisedWindowFollowsAResolutionSwitch) {
     }
     CloseSession(device);
     platform::SetMessageBoxHandler(previousBox);
+}
+
+// The device stops sending in the middle of a picture and keeps the
+// connection. The status line must not go on claiming the old rates: once no
+// picture has come for longer than the statistics period it reads zero in the
+// same formats, and a real rate comes back only with new pictures, after the
+// stream is lost and the session is signed in again.
+TEST(LiveViewEndToEnd, AStalledStreamShowsZeroRatesUntilPicturesReturn) {
+    testsupport::TempProgramFolder home;
+    QFile::link(QString(QUENNET_BIN_DIR) + "/BMP", QString::fromStdString(home.File("BMP")));
+    std::mutex boxLock;
+    std::vector<std::string> boxes;
+    auto previousBox =
+        platform::SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+            std::lock_guard<std::mutex> lock(boxLock);
+            boxes.push_back(text);
+            return int(platform::IDOK);
+        });
+    constexpr uint32_t kStallFrame = 150; // six seconds of pictures first
+    sim::SimOptions options;
+    options.model = "K87R";
+    options.fps = 25;
+    options.stallSeconds = 10; // then the device drops the connection
+    options.faults = {{"stream", sim::FaultKind::Stall, 2000, kStallFrame}};
+    sim::DeviceSimulator device(options);
+    OpenLoggedInSession(device);
+    if (HasFatalFailure())
+        return;
+    App_Struct* app = g_lpApp;
+    app->CSettingINI.m_strUserName = "admin"; // the sign-in after the stream is lost
+    app->CSettingINI.m_strUserPassword = "1234";
+    ASSERT_TRUE(InitLoginResource());
+    const std::string zero = "FR:0.00 fps DR:0 kbps ";
+    auto isRealRate = [&](const std::string& status) {
+        return status.rfind("FR:", 0) == 0 && status != zero;
+    };
+    {
+        CLumarcDlg dlg;
+        ASSERT_TRUE(dlg.OnInitDialog());
+        dlg.show();
+        // The stream runs: the status line shows its rates.
+        ASSERT_TRUE(PumpUntil([&] { return isRealRate(dlg.StatusText()); }, 30000)) << dlg.StatusText();
+        EXPECT_LT(device.FramesSent(), kStallFrame) << "the rates must show before the stall";
+        const std::string before = dlg.StatusText();
+        EXPECT_NE(before.find(" fps DR:"), std::string::npos) << before;
+
+        // The picture stops arriving part-way: within a few periods the
+        // status line shows the rates at zero, not the last rates.
+        ASSERT_TRUE(PumpUntil([&] { return device.FramesSent() >= kStallFrame; }, 30000));
+        ASSERT_TRUE(PumpUntil([&] { return dlg.StatusText() == zero; }, 8000))
+            << "still shows \"" << dlg.StatusText() << "\" (it showed \"" << before << "\")";
+        const uint64_t sentAtStall = device.FramesSent();
+        EXPECT_EQ(sentAtStall, kStallFrame);
+        device.SetFaults({}); // the next stream runs without a stall
+
+        // The device drops the stalled connection; the session is signed in
+        // again and a real rate returns, but only with new pictures.
+        std::vector<std::string> seen{zero};
+        uint64_t sentWhenRateBack = 0;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const std::string status = dlg.StatusText();
+                if (status != seen.back())
+                    seen.push_back(status);
+                if (isRealRate(status)) {
+                    sentWhenRateBack = device.FramesSent();
+                    return true;
+                }
+                return false;
+            },
+            60000))
+            << "last status \"" << dlg.StatusText() << "\"";
+        EXPECT_GT(sentWhenRateBack, sentAtStall);
+        EXPECT_NE(std::find(seen.begin(), seen.end(), "Start login"), seen.end())
+            << "the sign-in shows its own status in between";
+        EXPECT_TRUE(dlg.DestroyWindow());
+    }
+    CloseSession(device);
+    platform::SetMessageBoxHandler(previousBox);
+    std::lock_guard<std::mutex> lock(boxLock);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 namespace {

@@ -226,6 +226,27 @@ TEST_F(MainWindowInitTest, NoDeviceInformationShowsWhyAndDoesNotOpen) {
     EXPECT_EQ(app->lp_MainDialog.load(), nullptr);
 }
 
+// Without its skins folder the window still opens, its controls without
+// images; the operator is told which folder is missing, in one box for the
+// whole run however many bitmaps fail, layout switches included.
+TEST_F(MainWindowInitTest, AMissingSkinsFolderIsToldOnceByName) {
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(m_home.File("BMP"))));
+    StartDevice("K87R");
+    ASSERT_TRUE(Window().OnInitDialog());
+    Window().SwitchLayoutNQvga();
+    Window().SwitchLayoutNVga();
+    EXPECT_TRUE(Window().Background(0).isNull());
+    ExpectStartEventsSet();
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"The skins folder " + m_home.File("BMP") +
+                                                " is missing, so the windows show no buttons or backgrounds. "
+                                                "Restore the folder or install the program again."});
+    // A window made later in the run says nothing more.
+    m_window.reset();
+    m_boxes.clear();
+    ASSERT_TRUE(Window().OnInitDialog());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 } // namespace
 
 namespace {

@@ -206,6 +206,23 @@ TEST(DrawStatistics, RatesOverTheTwoSecondPeriod) {
     EXPECT_EQ(RateStatusText(f, true), "Video Loss!");
 }
 
+TEST(DrawStatistics, PicturesCountAsStalledOnlyPastThePeriod) {
+    struct Case {
+        DWORD now, lastPicture;
+        bool stalled;
+    } cases[] = {
+        {12000, 10000, false},     // exactly one period
+        {12001, 10000, true},      // past it
+        {10500, 10000, false},     // within it
+        {1001, 0xFFFFFC18u, true}, // the tick counter wrapped: 2001 ms
+        {10000, 12000, false},     // a picture tick ahead of now
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PicturesStalled(c.now, c.lastPicture), c.stalled) << c.now << " after " << c.lastPicture;
+    // The zero rates in the formats of an update.
+    EXPECT_EQ(StalledRateStatusText(), "FR:0.00 fps DR:0 kbps ");
+}
+
 TEST(DrawStatistics, HeaderTextIsBoundedByItsField) {
     EXPECT_EQ(HeaderStatusText("", 16), "");
     EXPECT_EQ(HeaderStatusText("CAM 1", 16), "HU: CAM 1");

@@ -32,6 +32,11 @@ TEST(SimFault, ParsesSpecs) {
     EXPECT_TRUE(sim::ParseFaultSpec("/Login.cgi:nosession=1@2"));
     EXPECT_FALSE(sim::ParseFaultSpec("/GetSysCfg.cgi:nosession")); // the login's alone
     EXPECT_FALSE(sim::ParseFaultSpec("/Login.cgi:nosession=2"));
+    const auto midFrame = sim::ParseFaultSpec("stream:stall=2000@40");
+    ASSERT_TRUE(midFrame);
+    EXPECT_EQ(midFrame->kind, sim::FaultKind::Stall);
+    EXPECT_EQ(midFrame->value, 2000);
+    EXPECT_EQ(midFrame->frame, 40u);
     const auto ev = sim::ParseEventSpec("motion:0x8:10-20");
     ASSERT_TRUE(ev);
     EXPECT_EQ(ev->kind, sim::EventKind::Motion);
@@ -194,5 +199,41 @@ TEST(SimFault, StreamStallKeepsTheConnectionWithoutBytes) {
     const auto t0 = std::chrono::steady_clock::now();
     sim->Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+    ::close(fd);
+}
+
+// A stall with a byte count stops inside the frame: its header and the first
+// bytes of its picture arrive, the rest never does, and the connection stays.
+TEST(SimFault, StreamStallInsideAFrameSendsOnlyItsFirstBytes) {
+    sim::SimOptions o;
+    o.faults = {Fault("stream:stall=2000@2")};
+    auto sim = StartSimulator(o);
+    const std::string sid = LoginWithDeviceInfo(sim->Port(), true);
+    const int fd = Connect(sim->Port());
+    SendBytes(fd, StreamRequestHead(sid));
+    std::vector<uint8_t> bytes;
+    std::vector<Frame> frames;
+    size_t pos = 0;
+    for (int i = 0; i < 20 && frames.size() < 2; ++i) {
+        const auto more = ReadAtLeast(fd, 1, 1000);
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        Frame f;
+        while (ParseFrame(bytes, pos, true, false, f))
+            frames.push_back(f);
+    }
+    ASSERT_EQ(frames.size(), 2u);
+    bool closed = true;
+    const std::vector<uint8_t> after = ReadAll(fd, 600, &closed);
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    EXPECT_FALSE(closed);
+    // Exactly 2000 bytes of the third frame: a header announcing a longer picture.
+    ASSERT_EQ(bytes.size() - pos, 2000u);
+    Frame partial;
+    size_t at = pos;
+    EXPECT_FALSE(ParseFrame(bytes, at, true, false, partial));
+    const uint32_t announced = uint32_t(bytes[pos + 2]) | uint32_t(bytes[pos + 3]) << 8;
+    EXPECT_EQ(bytes[pos], 1);
+    EXPECT_GT(announced, 2000u);
+    sim->Stop();
     ::close(fd);
 }

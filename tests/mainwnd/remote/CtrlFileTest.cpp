@@ -168,6 +168,51 @@ TEST(CtrlFileFile, MissingFileShowsMessageAndFails) {
     EXPECT_EQ(box.Texts(), std::vector<std::string>{"Open device control file is failed"});
 }
 
+// A damaged file is told in one box before the login: the file, the first
+// line the reader cannot use (its number and its text as written) and that
+// line's own message, with the count when there are more; the lines that can
+// be read still are.
+TEST(CtrlFileFile, ADamagedFileIsToldInOneBoxNamingTheFileAndItsFirstBadLine) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string told; // after "The device-key file <path> cannot use "
+    };
+    const std::string head = "[DEVICE NUMBER]\n1\n[DEVICE NAME]\nZQ PTZ\n"; // lines 1 to 4
+    const Case cases[] = {
+        {"one short row", head + "[CH1]\n0x03 0x01 0x02\n[CH2]\n0x01 0x32\n[EOF]\nEND\n",
+         "line 6:\n0x03 0x01 0x02\nPlease input server command!"},
+        {"a run of short rows, written with tabs and CR LF",
+         "[DEVICE NUMBER]\r\n1\r\n[DEVICE NAME]\r\nzq ptz\r\n[CH1]\r\n\t0x05\t0xFF\t0xC0\r\n"
+         "[CH2]\r\n0x01 0x32\r\n[CH3]\r\n0x04 0x01\r\n[POWER]\r\n0x02\r\n[EOF]\r\nEND\r\n",
+         "3 of its lines; the first is line 6:\n0x05 0xFF 0xC0\nPlease input server command!"},
+        {"rows under a section name it does not know",
+         head + "[Channel]\n0x05    0xFF    0xC0    0x%d    0x31    0x7F\n0x00\n[CH2]\n0x01 0x32\n"
+                "[EOF]\nEND\n",
+         "2 of its lines; the first is line 6:\n0x05    0xFF    0xC0    0x%d    0x31    0x7F\n"
+         "Web Server don't support this command!"},
+        {"a very long bad line is cut",
+         head + "[CH1]\n0x30" + std::string(100, 'Z') + "\n[CH2]\n0x01 0x32\n[EOF]\nEND\n",
+         "line 6:\n0x30" + std::string(76, 'Z') + "...\nPlease input server command!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempProgramFolder home;
+        home.Write("CtrlFile.ini", c.text);
+        testsupport::MessageBoxRecorder box;
+        EXPECT_EQ(ReadCtrlFile(), TRUE);
+        EXPECT_EQ(box.Texts(), std::vector<std::string>{"The device-key file " + home.File("CtrlFile.ini") +
+                                                        " cannot use " + c.told});
+        // The rest of the file is read as before.
+        BindDeviceTypesToCtrlFile();
+        const CtrlDevice_Struct* ptz = GetDeviceTypeRecord(8);
+        ASSERT_NE(ptz, nullptr);
+        EXPECT_EQ(Bytes(ptz->cmdKey[1]), std::vector<BYTE>{0x32});
+        EXPECT_EQ(ptz->cmdKey[0].byCount, 0);
+        FreeCtrlDeviceRecords();
+    }
+}
+
 TEST(CtrlFileFile, ShippedFileBindsEveryTypeWithoutAMessage) {
     testsupport::TempProgramFolder home;
     const std::string text = SourceFile("res/CtrlFile.ini");

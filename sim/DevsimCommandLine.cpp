@@ -90,14 +90,10 @@ std::string DevsimHelpText() {
            "split.\n"
            "                            Stream (at FRAME): junk, app0, split, oversize, sizechange, stall, "
            "close,\n"
-<<<<<<< HEAD
-           "                            bareext (from FRAME on: flag 0x2000 without its extension bytes).\n"
-           "                            /Login.cgi:nosession[=1] answers a good login without a session\n"
-           "                            id (=1: the key with an empty value).\n"
-=======
            "                            bareext (from FRAME on: flag 0x2000 without its extension bytes);\n"
            "                            stall=BYTES stops after the first BYTES bytes of the frame.\n"
->>>>>>> live
+           "                            /Login.cgi:nosession[=1] answers a good login without a session\n"
+           "                            id (=1: the key with an empty value).\n"
            "                            A command fault with @N bends only the N-th request of its path.\n"
            "                            Firmware uploads (at part FRAME, counted from 0): status=N refuses\n"
            "                            the part, stall[=BYTE] stops reading at that byte (half the part\n"

@@ -54,7 +54,7 @@ class SlotRecordingWindow : public FakeMainWindow {
         const size_t offset = size_t(app->lp_ShowPicture.load() - app->lp_ImageBuffer.get());
         {
             std::lock_guard<std::mutex> lock(m_slotLock);
-            m_slots.push_back(int(offset / kPictureBufferSize));
+            m_slots.push_back(int(offset / kPictureBufferBytes));
         }
         auto freeSem = app->h_KernelMessageFreeSem.Get();
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);

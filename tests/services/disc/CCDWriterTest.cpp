@@ -2,6 +2,7 @@
 #include "DiscTestImage.h"
 #include "services/disc/DiscMedia.h"
 #include "services/disc/DiscSession.h"
+#include "support/FileSizeLimit.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempProgramFolder.h"
 
@@ -21,6 +22,15 @@
 #include <unistd.h>
 
 namespace {
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 std::string Pattern(size_t size, char seed) {
     std::string s(size, '\0');
@@ -142,6 +152,14 @@ TEST(DiscMedia, NamesVolumeSizesAndTexts) {
     EXPECT_EQ(NextGrowStart(0), 32u);
     EXPECT_EQ(NextGrowStart(33), 64u);
     EXPECT_EQ(NextGrowStart(64), 64u);
+    // A recorded size at the top of the block range leaves no start inside it.
+    EXPECT_EQ(NextGrowStart(0xFFFFFFE0u), 0xFFFFFFE0u);
+    EXPECT_EQ(NextGrowStart(0xFFFFFFE1u), uint64_t(1) << 32);
+    EXPECT_EQ(NextGrowStart(0xFFFFFFFFu), uint64_t(1) << 32);
+    EXPECT_TRUE(GrowSessionFits(0xFFFFFFE0u, 32 * 2048));
+    EXPECT_FALSE(GrowSessionFits(0xFFFFFFE0u, 32 * 2048 + 1));
+    EXPECT_FALSE(GrowSessionFits(uint64_t(1) << 32, 0));
+    EXPECT_TRUE(GrowSessionFits(32, uint64_t(1) << 40));
 
     EXPECT_EQ(BurnResultText(0), "");
     EXPECT_EQ(BurnResultText(6), "Write CD Error : user aborted");
@@ -306,4 +324,38 @@ TEST_F(DiscWriter, AnAbortedBurnLeavesTheEarlierSessionInPlace) {
     ASSERT_TRUE(Prepare("CH01_0003.dvr", 50 * 1024, 'c'));
     EXPECT_EQ(TheDiscWriter().BurnFile(), 1);
     EXPECT_EQ(disctest::ReadRootFiles(m_disc).size(), 2u);
+}
+
+// A grown image whose volume descriptor records a size that leaves no block
+// address for another session: the check refuses it before any download, a
+// burn on a disc changed since its check refuses it too, and the image stays
+// byte for byte as it was (no session is written at block 0 over it).
+TEST_F(DiscWriter, AnImageThatRecordsNoRoomForAnotherSessionIsLeftAsItIs) {
+    ASSERT_TRUE(Prepare("CH01_0001.dvr", 100 * 1024, 'a'));
+    ASSERT_EQ(TheDiscWriter().BurnFile(), 1);
+    const std::string written = ReadBytes(m_disc);
+    ASSERT_GT(written.size(), 17u * DISC_BLOCK_SIZE);
+    for (const uint32_t recorded : {0xFFFFFFE1u, 0xFFFFFFFFu, 0xFFFFFFC0u}) {
+        SCOPED_TRACE(recorded);
+        // The primary volume descriptor's size, in both byte orders.
+        std::string image = written;
+        for (int i = 0; i < 4; ++i) {
+            image[16 * DISC_BLOCK_SIZE + 80 + i] = char(recorded >> (8 * i));
+            image[16 * DISC_BLOCK_SIZE + 87 - i] = char(recorded >> (8 * i));
+        }
+        WriteBytes(m_disc, image);
+        const std::vector<std::string> refused = {
+            "The disc records a size of " + std::to_string(recorded) +
+            " blocks, which leaves no room for another session. Nothing "
+            "was written to it."};
+        // A start far out in the file may not grow it past this.
+        testsupport::FileSizeLimit bound(64 << 20);
+        m_boxes.Clear();
+        EXPECT_FALSE(Prepare("CH01_0002.dvr", 700 * 1024, 'b'));
+        EXPECT_EQ(m_boxes.Texts(), refused);
+        m_boxes.Clear();
+        EXPECT_EQ(TheDiscWriter().BurnFile(), 1);
+        EXPECT_EQ(m_boxes.Texts(), refused);
+        EXPECT_TRUE(ReadBytes(m_disc) == image);
+    }
 }

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -30,6 +31,11 @@ std::string ReadBytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void SetModified(const std::string& path, time_t when) {
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
 std::string Pattern(size_t size, char seed) {
@@ -357,5 +363,49 @@ TEST_F(DiscWriter, AnImageThatRecordsNoRoomForAnotherSessionIsLeftAsItIs) {
         EXPECT_EQ(TheDiscWriter().BurnFile(), 1);
         EXPECT_EQ(m_boxes.Texts(), refused);
         EXPECT_TRUE(ReadBytes(m_disc) == image);
+    }
+}
+
+// Of a file on the disc and a local one of the same name, the newer one is
+// what the disc holds after the burn, whichever of the two that is.
+TEST_F(DiscWriter, OnANameClashTheNewerFileStaysOnTheDisc) {
+    struct Case {
+        const char* what;
+        time_t discTime;
+        time_t localTime;
+        bool localStays;
+    };
+    const time_t t0 = 1767225600; // 2026-01-01
+    const time_t day = 86400;
+    const Case cases[] = {
+        {"disc newer, local older", t0 + day, t0, false},
+        {"disc older, local newer", t0, t0 + day, true},
+    };
+    const std::string onDisc = Pattern(300 * 1024, 'd');
+    const std::string local = Pattern(200 * 1024, 'L');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(m_disc);
+        ASSERT_TRUE(Prepare("CH01_0001.dvr", onDisc.size(), 'd'));
+        SetModified(m_local, c.discTime);
+        ASSERT_EQ(TheDiscWriter().BurnFile(), 1);
+        ASSERT_TRUE(disctest::ReadRootFiles(m_disc).at("CH01_0001.dvr") == onDisc);
+
+        // The same name from another folder, burnt without a check (the
+        // check refuses a name on the disc; the disc may change after it).
+        const std::string path = m_home.Write("other/CH01_0001.dvr", local);
+        SetModified(path, c.localTime);
+        CCDWriter& w = TheDiscWriter();
+        ASSERT_TRUE(w.InitNero(path, RecordProgress));
+        w.SetChosenWriter(0);
+        w.SetDiscName(path);
+        m_boxes.Clear();
+        EXPECT_EQ(w.BurnFile(), 1);
+        const auto files = disctest::ReadRootFiles(m_disc);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_TRUE(files.at("CH01_0001.dvr") == (c.localStays ? local : onDisc));
+        if (c.localStays) {
+            EXPECT_TRUE(m_boxes.Texts().empty());
+        }
     }
 }

@@ -90,16 +90,15 @@ TEST_F(BackupDialog, ExitCancelsAnUnfinishedDownloadOnTheDeviceWhereTheFirmwareA
         bool cancelSent;
     };
     const Case cases[] = {
-        {"busy", busy, 0, "1043",
-         "Wait a monent and retry again. CH01_0001.dvr is empty: nothing was received.", false, true},
-        {"busy, older firmware", busy, 0, "1042",
-         "Wait a monent and retry again. CH01_0001.dvr is empty: nothing was received.", false, false},
+        {"busy", busy, 0, "1043", "Wait a monent and retry again. CH01_0001.dvr is empty.", false, true},
+        {"busy, older firmware", busy, 0, "1042", "Wait a monent and retry again. CH01_0001.dvr is empty.",
+         false, false},
         {"finished", {}, 0, "1043", "Download process is finished", true, false},
         {"end block first",
          {},
          20,
          "1043",
-         "DVR doesn't contain the record data. CH01_0001.dvr is empty: nothing was received.",
+         "DVR doesn't contain the record data. CH01_0001.dvr is empty.",
          false,
          false},
     };
@@ -186,11 +185,10 @@ TEST_F(BackupDialog, AFailedDownloadSaysWhatItsFileHolds) {
          "received "
          "before the failure.",
          true},
-        {"busy", busy, 0, true,
-         "Wait a monent and retry again. Nothing was received; the empty file CH01_0001.dvr was removed.",
+        {"busy", busy, 0, true, "Wait a monent and retry again. The empty file CH01_0001.dvr was removed.",
          false},
         {"busy, into a file that was there", busy, 0, false,
-         "Wait a monent and retry again. CH01_0001.dvr is empty: nothing was received.", true},
+         "Wait a monent and retry again. CH01_0001.dvr is empty.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -460,9 +460,8 @@ TEST_F(NetworkBackupPage, AFailedDownloadTellsWhatItsFileHoldsAndLeavesNoEmptyFi
     StartDevice(o);
     DownloadFilePage& page = Open(m_folder);
     Type(page, DownloadFilePage::IDC_SIZE, "1");
-    EXPECT_EQ(
-        StartAndWait(page).toStdString(),
-        "Wait a monent and retry again. Nothing was received; the empty file CH01_0001.dvr was removed.");
+    EXPECT_EQ(StartAndWait(page).toStdString(),
+              "Wait a monent and retry again. The empty file CH01_0001.dvr was removed.");
     EXPECT_TRUE(std::filesystem::is_empty(m_folder));
     EXPECT_EQ(page.FilePath(), m_folder + "/CH01_0001.dvr");
 

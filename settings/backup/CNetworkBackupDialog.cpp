@@ -248,6 +248,7 @@ void CNetworkBackupDialog::OnStatus(int status, int value) {
     default:
         break;
     }
+    m_endShown = true;
     if (NetBackupStatus(status) != NetBackupStatus::Finished) {
         const QString file = FileOutcomeText();
         if (!file.isEmpty())
@@ -292,7 +293,9 @@ void CNetworkBackupDialog::OnPlay() {
 
 void CNetworkBackupDialog::OnCancel() {
     const bool finished = IsFinished();
-    const bool running = m_download && m_download->IsRunning() && !finished;
+    // A download that told its end is over, though its thread may not have
+    // returned yet: Exit then cancels nothing of it.
+    const bool running = m_download && m_download->IsRunning() && !finished && !m_endShown;
     if (m_download)
         m_download->Cancel();
     if (!finished && IsModelK87RFamily() && g_lpApp &&

@@ -78,6 +78,7 @@ class CNetworkBackupDialog : public QDialog {
     bool m_initialised = false;
     bool m_writingDisc = false;
     bool m_finishedShown = false;
+    bool m_endShown = false; // the download told how it ended (its thread may still be winding up)
     std::unique_ptr<NetworkBackupDownload> m_download;
     CPlayerChannel m_player;
     platform::Event m_listenerStop{true, false};

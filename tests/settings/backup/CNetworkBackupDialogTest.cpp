@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
@@ -213,6 +214,28 @@ TEST_F(BackupDialog, AFailedDownloadSaysWhatItsFileHolds) {
         d.CancelButton()->click();
         m_device->Stop();
     }
+}
+
+// Exit right after a failure, while the download's thread still winds up
+// (here: held in its last progress command), cancels nothing and tells of
+// no cancel.
+TEST_F(BackupDialog, ExitRightAfterAFailureTellsOfNoCancel) {
+    sim::SimOptions o;
+    o.backupLimitBytes = 400000;
+    o.faults = {{"/NetworkBk.cgi", sim::FaultKind::Close, 100000, 0}};
+    StartDevice(o);
+    std::atomic<bool> exited{false};
+    SetBackupProgressSender([&](int command, int) {
+        if (command == 4)
+            backuptest::WaitFor([&] { return exited.load(); });
+    });
+    CNetworkBackupDialog d(nullptr, m_params);
+    ASSERT_TRUE(WaitForStatus(d));
+    d.CancelButton()->click();
+    exited = true;
+    EXPECT_EQ(d.StatusText().toStdString(),
+              "Download file is failed! CH01_0001.dvr holds only the 98 KB received before the failure.");
+    EXPECT_TRUE(m_boxes.Texts().empty()) << testing::PrintToString(m_boxes.Texts());
 }
 
 // A failure told at more length than the dialog has room for (a disk that

@@ -471,5 +471,5 @@ TEST_F(NetworkBackupPage, AFailedDownloadTellsWhatItsFileHoldsAndLeavesNoEmptyFi
     EXPECT_EQ(kept.size(), 100352u);
     EXPECT_TRUE(kept == ExpectedSpan(0, kStart, 400000).substr(0, kept.size()));
     EXPECT_EQ(page.FilePath(), m_folder + "/CH01_0002.dvr");
-    EXPECT_TRUE(m_boxes.Texts().empty());
+    EXPECT_TRUE(m_boxes.Texts().empty()) << testing::PrintToString(m_boxes.Texts());
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -105,6 +106,8 @@ bool NetworkBackupDownload::FlushPending(int fd, std::vector<uint8_t>& pending, 
             return false;
     }
     const bool ok = platform::WriteWhole(fd, pending.data(), pending.size());
+    if (!ok)
+        m_writeError = errno;
     if (lock && lock->IsLocked())
         lock->Unlock();
     if (ok) {
@@ -112,6 +115,22 @@ bool NetworkBackupDownload::FlushPending(int fd, std::vector<uint8_t>& pending, 
         pending.clear();
     }
     return ok;
+}
+
+void NetworkBackupDownload::SettleUnsuccessfulFile(int fd) {
+    struct stat held {};
+    if ((fd >= 0 ? ::fstat(fd, &held) : ::stat(m_job.path.c_str(), &held)) != 0 || !S_ISREG(held.st_mode))
+        return;
+    if (fd >= 0)
+        m_received = uint64_t(held.st_size); // also a block written in part before a write failed
+    if (!m_job.createdFile || held.st_size != 0)
+        return;
+    // Only while the name still stands for the file this download was given.
+    struct stat named {};
+    if (::lstat(m_job.path.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
+        named.st_ino != held.st_ino || named.st_size != 0)
+        return;
+    m_fileRemoved = ::unlink(m_job.path.c_str()) == 0;
 }
 
 void NetworkBackupDownload::Run() {
@@ -137,6 +156,7 @@ void NetworkBackupDownload::Run() {
         m_socket.Cleanup();
         if (m_cancel.IsSet())
             return;
+        SettleUnsuccessfulFile(-1);
         Status(NetBackupStatus::SendFailed);
         ReportPlayerError(PLAYER_ABORT_NETWORK_ERROR);
         return;
@@ -149,7 +169,8 @@ void NetworkBackupDownload::Run() {
     const int fd = ::open(m_job.path.c_str(), O_WRONLY | O_TRUNC | O_APPEND | O_CLOEXEC);
     if (fd < 0) {
         m_socket.Cleanup();
-        Status(NetBackupStatus::FileFailed);
+        SettleUnsuccessfulFile(-1);
+        Status(NetBackupStatus::FileFailed, 0);
         ReportPlayerError(PLAYER_ABORT_FILE_ERROR);
         return;
     }
@@ -170,9 +191,15 @@ void NetworkBackupDownload::Run() {
         return FlushPending(fd, pending, &byCancel, lockWaitMs);
     };
     auto endWith = [&](NetBackupStatus status, uint32_t playerAbort) {
-        keepReceived(platform::INFINITE_WAIT);
+        // A write that failed is not tried again: part of it may be in the file.
+        int value = 0;
+        if (status == NetBackupStatus::FileFailed)
+            value = m_writeError;
+        else
+            keepReceived(platform::INFINITE_WAIT);
         m_socket.Cleanup();
-        Status(status);
+        SettleUnsuccessfulFile(fd);
+        Status(status, value);
         if (playerAbort)
             ReportPlayerError(playerAbort);
         Progress(PROGRESS_HIDE);
@@ -232,6 +259,7 @@ void NetworkBackupDownload::Run() {
         if (kind == NetBackupBlock::Busy) {
             keepReceived(platform::INFINITE_WAIT);
             m_socket.Cleanup();
+            SettleUnsuccessfulFile(fd);
             Status(NetBackupStatus::Busy);
             TellPlayerEnd(1);
             Progress(PROGRESS_HIDE);
@@ -277,6 +305,7 @@ void NetworkBackupDownload::Run() {
         tellPercent(BackupPercent(received, uint32_t(m_job.query.sizeMB)), true);
     m_socket.Cleanup();
     if (received == 0) {
+        SettleUnsuccessfulFile(fd);
         Status(NetBackupStatus::NoData);
         TellPlayerEnd(1);
         m_finished = true;

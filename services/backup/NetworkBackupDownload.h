@@ -26,7 +26,7 @@ class WorkerThread;
 // the wParam of WM_POSTNBKSTATUS.
 enum class NetBackupStatus : int {
     SendFailed = 1,
-    FileFailed = 2,
+    FileFailed = 2, // value: errno of a failed write; 0 when the file could not be opened
     ReceiveFailed = 3,
     NoData = 4,
     Finished = 5,
@@ -43,6 +43,10 @@ struct NetworkBackupJob {
     std::string localAddress; // the "Host:" value
     NetBackupQuery query;
     std::string path;
+    // The file was made empty for this download (the page creates it afresh):
+    // a download that ends without success and leaves it empty removes it. A
+    // file that was there before is never removed.
+    bool createdFile = false;
     bool copyToCD = false;
 };
 
@@ -74,8 +78,10 @@ class NetworkBackupDownload {
     void Stop(uint32_t ms);
     bool IsRunning() const;
     bool IsFinished() const { return m_finished.load(); }
-    // The bytes the file holds so far.
+    // The bytes the file holds so far (after a failure: what it holds at the end).
     uint64_t Received() const { return m_received.load(); }
+    // The download ended without success and removed the empty file it had been given.
+    bool FileRemoved() const { return m_fileRemoved.load(); }
     // The player was told of every byte and of the end: it shows the file.
     bool PlayerHasWholeFile() const { return m_playerHasWholeFile.load(); }
 
@@ -85,6 +91,10 @@ class NetworkBackupDownload {
     // for up to lockWaitMs; an endless wait ends at a cancel) and counts them
     // as received; false when the lock or the write failed.
     bool FlushPending(int fd, std::vector<uint8_t>& pending, bool* cancelled, uint32_t lockWaitMs);
+    // After an end without success (fd: the open file, or -1): Received()
+    // becomes what the file holds, and an empty file this download was given
+    // to fill (createdFile) is removed, when the name still stands for it.
+    void SettleUnsuccessfulFile(int fd);
     void Status(NetBackupStatus status, int value = 0);
     void Progress(int command, int value = 0);
     void TellPlayerEnd(uint32_t code);
@@ -100,4 +110,6 @@ class NetworkBackupDownload {
     std::atomic<bool> m_finished{false};
     std::atomic<uint64_t> m_received{0};
     std::atomic<bool> m_playerHasWholeFile{false};
+    std::atomic<bool> m_fileRemoved{false};
+    int m_writeError = 0; // errno of the last failed write (the thread's own)
 };

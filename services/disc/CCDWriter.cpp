@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "services/MessageText.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -16,9 +17,14 @@ namespace {
 
 constexpr const char kVolumeId[] = "QNBackup";
 constexpr uint64_t kSpaceMargin = 4096;
+constexpr unsigned kNoRoomForSessionText = 4967;
 
 void Show(const std::string& text) {
     platform::ShowMessageText(text);
+}
+
+void ShowNoRoomForSession(uint32_t recordedBlocks) {
+    Show(FillText(kNoRoomForSessionText, {std::to_string(recordedBlocks)}));
 }
 
 std::vector<std::string> SplitAddresses(const std::string& text) {
@@ -180,6 +186,11 @@ BOOL CCDWriter::CheckDisc() {
         Show("No available space for writing CD.");
         return FALSE;
     }
+    uint32_t recordedBlocks = 0;
+    if (!session.RoomForSession(need + kSpaceMargin, &recordedBlocks)) {
+        ShowNoRoomForSession(recordedBlocks);
+        return FALSE;
+    }
     std::vector<std::string> names;
     const int imported = session.ReadLastSessionNames(&names);
     if (imported != 0) {
@@ -241,6 +252,8 @@ int CCDWriter::BurnFile() {
     Progress(2, 0);
     if (outcome.importResult != 0)
         Show(ImportErrorText(outcome.importResult));
+    else if (outcome.noRoom)
+        ShowNoRoomForSession(outcome.recordedBlocks);
     else if (outcome.burnRan && outcome.burnResult != BurnResult::Ok)
         Show(BurnResultText(int(outcome.burnResult)));
     return 1;

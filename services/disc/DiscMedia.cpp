@@ -67,9 +67,16 @@ uint32_t IsoVolumeSpaceSize(std::span<const uint8_t> block16) {
            uint32_t(block16[83]) << 24;
 }
 
-uint32_t NextGrowStart(uint32_t volumeBlocks) {
+uint64_t NextGrowStart(uint32_t volumeBlocks) {
     const uint64_t rounded = (uint64_t(volumeBlocks) + 31) / 32 * 32;
-    return uint32_t(std::max<uint64_t>(rounded, GROW_FIRST_BLOCK));
+    return std::max<uint64_t>(rounded, GROW_FIRST_BLOCK);
+}
+
+bool GrowSessionFits(uint64_t startBlock, uint64_t sessionBytes) {
+    if (startBlock >= ISO_BLOCK_LIMIT)
+        return false;
+    const uint64_t blocks = sessionBytes / DISC_BLOCK_SIZE + (sessionBytes % DISC_BLOCK_SIZE != 0);
+    return blocks <= ISO_BLOCK_LIMIT - startBlock;
 }
 
 std::string DiscFilePart(const std::string& path) {

@@ -37,9 +37,16 @@ constexpr uint32_t GROW_DESCRIPTOR_BYTES = 64 * 1024;
 // The volume space size (in blocks) of an ISO 9660 primary volume descriptor,
 // block 16 of an image; 0 when the block is none.
 uint32_t IsoVolumeSpaceSize(std::span<const uint8_t> block16);
+// Block addresses of an image are 32 bits wide: no block of a session may
+// lie at or past this one.
+constexpr uint64_t ISO_BLOCK_LIMIT = uint64_t(1) << 32;
 // Where the next session of a grown image starts: the end of the image
-// rounded up to 32 blocks, never below GROW_FIRST_BLOCK.
-uint32_t NextGrowStart(uint32_t volumeBlocks);
+// rounded up to 32 blocks, never below GROW_FIRST_BLOCK. A recorded size
+// near the top of the block range gives a start at or past ISO_BLOCK_LIMIT.
+uint64_t NextGrowStart(uint32_t volumeBlocks);
+// Whether a session of sessionBytes that starts at startBlock ends within
+// the block addresses an image can have.
+bool GrowSessionFits(uint64_t startBlock, uint64_t sessionBytes);
 
 // The part after the last "/".
 std::string DiscFilePart(const std::string& path);

@@ -253,6 +253,7 @@ bool DiscSession::ReadLayout(Layout* layout) const {
             size = IsoVolumeSpaceSize({reinterpret_cast<const uint8_t*>(block), DISC_BLOCK_SIZE});
         layout->hasImage = size > 0;
         layout->importStart = 0;
+        layout->recordedBlocks = size;
         layout->writeStart = NextGrowStart(size);
         return true;
     }
@@ -271,6 +272,15 @@ bool DiscSession::ReadLayout(Layout* layout) const {
         layout->writeStart = uint32_t(nwa);
     }
     return true;
+}
+
+bool DiscSession::RoomForSession(uint64_t sessionBytes, uint32_t* recordedBlocks) const {
+    Layout layout;
+    *recordedBlocks = 0;
+    if (!m_drive || !ReadLayout(&layout) || !layout.overwriteable || !layout.hasImage)
+        return true;
+    *recordedBlocks = layout.recordedBlocks;
+    return GrowSessionFits(layout.writeStart, sessionBytes);
 }
 
 int DiscSession::Import(const Layout& layout, IsoImage** image) {
@@ -327,6 +337,11 @@ DiscSession::BurnOutcome DiscSession::Burn(const BurnRequest& request) {
         return outcome.burnRan = true, outcome.burnResult = BurnResult::Failed, outcome;
     if (!ReadLayout(&layout))
         return outcome.importResult = IMPORT_READ_ERROR, outcome;
+    // A new session starts after the image, never inside it: a recorded size
+    // that leaves no block address after it refuses the burn.
+    outcome.recordedBlocks = layout.recordedBlocks;
+    if (!GrowSessionFits(layout.writeStart, 0))
+        return outcome.noRoom = true, outcome;
     IsoImage* image = nullptr;
     outcome.importResult = Import(layout, &image);
     if (outcome.importResult != 0)
@@ -376,7 +391,7 @@ DiscSession::BurnOutcome DiscSession::Burn(const BurnRequest& request) {
     iso_write_opts_set_rockridge(wopts, 1);
     iso_write_opts_set_joliet(wopts, 1);
     iso_write_opts_set_appendable(wopts, layout.hasImage ? 1 : 0);
-    iso_write_opts_set_ms_block(wopts, layout.writeStart);
+    iso_write_opts_set_ms_block(wopts, uint32_t(layout.writeStart));
     if (layout.overwriteable)
         iso_write_opts_set_overwrite_buf(wopts, descriptors.data());
 
@@ -388,6 +403,16 @@ DiscSession::BurnOutcome DiscSession::Burn(const BurnRequest& request) {
         return outcome;
     }
     auto* source = reinterpret_cast<burn::burn_source*>(isoSource);
+    if (layout.overwriteable && !GrowSessionFits(layout.writeStart, uint64_t(source->get_size(source)))) {
+        if (source->version > 0 && source->cancel)
+            source->cancel(source);
+        burn_source_free(source);
+        iso_write_opts_free(wopts);
+        iso_image_unref(image);
+        outcome.noRoom = true;
+        outcome.burnRan = false;
+        return outcome;
+    }
 
     burn_disc* disc = burn_disc_create();
     burn_session* session = burn_session_create();

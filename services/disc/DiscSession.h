@@ -60,6 +60,12 @@ class DiscSession {
     // Free bytes for a new session; 0 without a writable medium.
     int64_t AvailableBytes() const;
 
+    // Whether a new session of sessionBytes has block addresses left after
+    // the image on a medium whose sessions grow in place (*recordedBlocks:
+    // the size the image records of itself). A medium without an image, or
+    // of another kind, says so by its free space alone.
+    bool RoomForSession(uint64_t sessionBytes, uint32_t* recordedBlocks) const;
+
     // Reads the tree of the medium's last session. 0 with *names filled (empty
     // on a blank medium), or an import result (IMPORT_READ_ERROR, ...).
     int ReadLastSessionNames(std::vector<std::string>* names);
@@ -75,6 +81,10 @@ class DiscSession {
     };
     struct BurnOutcome {
         int importResult = 0; // non-zero: nothing was burnt
+        // The image records a size that leaves no room for the new session
+        // after it: nothing was burnt.
+        bool noRoom = false;
+        uint32_t recordedBlocks = 0;
         bool burnRan = false;
         BurnResult burnResult = BurnResult::Ok;
     };
@@ -87,7 +97,8 @@ class DiscSession {
         bool overwriteable = false;
         bool hasImage = false;
         uint32_t importStart = 0;
-        uint32_t writeStart = 0;
+        uint32_t recordedBlocks = 0; // the size the grown image records
+        uint64_t writeStart = 0;
     };
     bool ReadLayout(Layout* layout) const;
     int Import(const Layout& layout, Iso_Image** image);

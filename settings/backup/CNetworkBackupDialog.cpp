@@ -12,14 +12,18 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/WorkerThread.h"
+#include "services/MessageText.h"
 #include "services/disc/CCDWriter.h"
 #include "settings/backup/BackupProgress.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,6 +40,25 @@ QString Text(unsigned id) {
 }
 
 constexpr unsigned kCancelledText = 4962;
+constexpr unsigned kHoldsAfterFailureText = 4963;
+constexpr unsigned kEmptyFileRemovedText = 4964;
+constexpr unsigned kFileEmptyText = 4965;
+constexpr unsigned kWriteFailedText = 4966;
+
+// The status text's font, the interface scale factor applied.
+QFont StatusFont(float s) {
+    QFont font("Arial");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, int(18 * s)));
+    return font;
+}
+
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+std::string FileName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 // "512 KB", "6.6 MB".
 std::string AmountText(uint64_t bytes) {
@@ -105,6 +128,7 @@ void CNetworkBackupDialog::OnInitDialog() {
     job.query.channel = m_params.channel;
     job.query.sizeMB = m_params.sizeMB;
     job.path = m_params.path;
+    job.createdFile = m_params.createdFile;
     job.copyToCD = m_params.copyToCD;
 
     NetworkBackupDownload::Hooks hooks;
@@ -194,7 +218,9 @@ void CNetworkBackupDialog::OnStatus(int status, int value) {
         m_statusText = Text(4065);
         break;
     case NetBackupStatus::FileFailed:
-        m_statusText = Text(4105);
+        // A write that failed says why (a full disk); a file that could not be opened, where.
+        m_statusText = value != 0 ? QString::fromStdString(FillText(kWriteFailedText, {std::strerror(value)}))
+                                  : Text(4105);
         break;
     case NetBackupStatus::ReceiveFailed:
         m_statusText = Text(4106);
@@ -222,9 +248,43 @@ void CNetworkBackupDialog::OnStatus(int status, int value) {
     default:
         break;
     }
-    (void)value;
+    m_endShown = true;
+    if (NetBackupStatus(status) != NetBackupStatus::Finished) {
+        const QString file = FileOutcomeText();
+        if (!file.isEmpty())
+            m_statusText += " " + file;
+    }
+    FitStatusText();
     update();
     m_cancel->setText("Exit");
+}
+
+QString CNetworkBackupDialog::FileOutcomeText() const {
+    if (!m_download)
+        return {};
+    const std::string name = FileName(m_params.path);
+    if (m_download->FileRemoved())
+        return QString::fromStdString(FillText(kEmptyFileRemovedText, {name}));
+    const uint64_t held = m_download->Received();
+    if (held > 0)
+        return QString::fromStdString(FillText(kHoldsAfterFailureText, {name, AmountText(held)}));
+    struct stat st {};
+    if (::stat(m_params.path.c_str(), &st) != 0)
+        return {}; // there is no file to speak of
+    return QString::fromStdString(FillText(kFileEmptyText, {name}));
+}
+
+void CNetworkBackupDialog::FitStatusText() {
+    const float s = Scale();
+    const QFontMetrics metrics(StatusFont(s));
+    const QRect need =
+        metrics.boundingRect(QRect(0, 0, width() - int(50 * s), 100000), kTextFlags, m_statusText);
+    const int buttonsTop = std::max(int(90 * s), int(12 * s) + need.height() + int(16 * s));
+    if (buttonsTop <= m_play->y())
+        return;
+    m_play->move(m_play->x(), buttonsTop);
+    m_cancel->move(m_cancel->x(), buttonsTop);
+    setFixedSize(width(), buttonsTop + int(40 * s));
 }
 
 void CNetworkBackupDialog::OnPlay() {
@@ -233,7 +293,9 @@ void CNetworkBackupDialog::OnPlay() {
 
 void CNetworkBackupDialog::OnCancel() {
     const bool finished = IsFinished();
-    const bool running = m_download && m_download->IsRunning() && !finished;
+    // A download that told its end is over, though its thread may not have
+    // returned yet: Exit then cancels nothing of it.
+    const bool running = m_download && m_download->IsRunning() && !finished && !m_endShown;
     if (m_download)
         m_download->Cancel();
     if (!finished && IsModelK87RFamily() && g_lpApp &&
@@ -249,16 +311,9 @@ void CNetworkBackupDialog::OnCancel() {
     }
     if (running) {
         // The data received so far stay in the file under the backup's name.
-        std::string text = platform::LoadStringText(kCancelledText);
-        size_t from = 0;
-        for (const std::string& part : {m_params.path, AmountText(m_download->Received())}) {
-            const size_t at = text.find("%s", from);
-            if (at == std::string::npos)
-                break;
-            text.replace(at, 2, part);
-            from = at + part.size();
-        }
-        platform::ShowMessageText(text, platform::MB_ICONINFORMATION);
+        platform::ShowMessageText(
+            FillText(kCancelledText, {m_params.path, AmountText(m_download->Received())}),
+            platform::MB_ICONINFORMATION);
     }
     done(0);
 }
@@ -269,11 +324,9 @@ void CNetworkBackupDialog::paintEvent(QPaintEvent* e) {
         return;
     const float s = Scale();
     QPainter painter(this);
-    QFont font("Arial");
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(1, int(18 * s)));
-    painter.setFont(font);
-    // A text longer than the dialog is wide goes on over a second line, above the buttons.
+    painter.setFont(StatusFont(s));
+    // A text longer than the dialog is wide goes on over the next lines, above
+    // the buttons (the dialog grows for it).
     const QRect area(int(25 * s), int(12 * s), width() - int(50 * s), m_play->y() - int(16 * s));
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_statusText);
+    painter.drawText(area, kTextFlags, m_statusText);
 }

@@ -38,6 +38,7 @@ class CNetworkBackupDialog : public QDialog {
         int channel = 0; // counted from 0
         int sizeMB = 0;
         std::string path;
+        bool createdFile = false;        // the page made the file afresh for this download
         CFileMutex* fileMutex = nullptr; // the lock shared with the player, or null
     };
 
@@ -64,6 +65,10 @@ class CNetworkBackupDialog : public QDialog {
     void OnStatus(int status, int value);
     void ListenToPlayer();
     void ShowPlay(); // PLAY after the end, as the player stands
+    // What the file holds after a download that ended without success.
+    QString FileOutcomeText() const;
+    // Makes the dialog tall enough for the whole status text above the buttons.
+    void FitStatusText();
 
     Params m_params;
     QString m_statusText;
@@ -73,6 +78,7 @@ class CNetworkBackupDialog : public QDialog {
     bool m_initialised = false;
     bool m_writingDisc = false;
     bool m_finishedShown = false;
+    bool m_endShown = false; // the download told how it ended (its thread may still be winding up)
     std::unique_ptr<NetworkBackupDownload> m_download;
     CPlayerChannel m_player;
     platform::Event m_listenerStop{true, false};

@@ -301,6 +301,7 @@ void DownloadFilePage::OnButtonStart() {
     params.channel = int(m_uChannel) - 1;
     params.sizeMB = m_iSizeMB;
     params.path = m_strFilePath;
+    params.createdFile = true; // made afresh above
 
     PlayerHandOffHooks hooks;
     hooks.lowerMainWindow = [this] { LowerMainWindow(); };

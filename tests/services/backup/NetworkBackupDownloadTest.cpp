@@ -2,8 +2,11 @@
 #include "BackupTestSupport.h"
 #include "core/player/CFileMutex.h"
 #include "core/player/PlayerProtocol.h"
+#include "support/FileSizeLimit.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <unistd.h>
@@ -38,13 +41,14 @@ class Download : public backuptest::BackupFixture {
         job.localAddress = "127.0.0.1";
         job.query = {GetSessionID(), 2026, 12, 3, 14, 30, 5, 0, channel, sizeMB};
         job.path = m_path;
+        job.createdFile = m_createdFile;
         NetworkBackupDownload::Hooks hooks;
         hooks.status = [this](NetBackupStatus s, int v) {
             std::lock_guard lock(m_lock);
             if (s == NetBackupStatus::Progress)
                 m_lastPercent = v, ++m_percentsTold;
             else
-                m_statuses.push_back(int(s));
+                m_statuses.push_back(int(s)), m_lastValue = v;
         };
         hooks.player = [this](uint32_t m, uint32_t w, uint64_t l) {
             std::lock_guard lock(m_lock);
@@ -63,6 +67,7 @@ class Download : public backuptest::BackupFixture {
         ASSERT_TRUE(WaitFor([&] { return !download.IsRunning(); }));
         m_finished = download.IsFinished();
         m_received = download.Received();
+        m_removed = download.FileRemoved();
     }
     std::vector<int> Statuses() {
         std::lock_guard lock(m_lock);
@@ -78,6 +83,9 @@ class Download : public backuptest::BackupFixture {
     int m_percentsTold = 0;
     bool m_finished = false;
     uint64_t m_received = 0;
+    bool m_createdFile = false; // the file is given to the download as made afresh for it
+    int m_lastValue = 0;        // of the last status other than progress
+    bool m_removed = false;
 };
 
 const sim::RecordingStart kStart{2026, 12, 3, 14, 30, 5};
@@ -177,16 +185,16 @@ TEST_F(Download, EachWayTheDeviceEndsTheStreamHasItsStatus) {
         bool finished;
     };
     Case cases[] = {
-        {"busy", Limited(100000, {{"/NetworkBk.cgi", sim::FaultKind::Busy, 0, 0}}), 0, NetBackupStatus::Busy, 0,
-         WM_POSTPLAYEREND, 1, 0, false},
+        {"busy", Limited(100000, {{"/NetworkBk.cgi", sim::FaultKind::Busy, 0, 0}}), 0, NetBackupStatus::Busy,
+         0, WM_POSTPLAYEREND, 1, 0, false},
         {"refused", Limited(100000, {{"/NetworkBk.cgi", sim::FaultKind::Status, 404, 0}}), 0,
          NetBackupStatus::Refused, 0, WM_POSTPLAYERABORT, 0, 0xF0000002, false},
         {"block too long", Limited(100000, {{"/NetworkBk.cgi", sim::FaultKind::Longer, 2049, 0}}), 0,
          NetBackupStatus::BlockTooLong, 2048, WM_POSTPLAYERABORT, 0, 0xF0000002, false},
         {"dropped", Limited(400000, {{"/NetworkBk.cgi", sim::FaultKind::Close, 100000, 0}}), 0,
          NetBackupStatus::ReceiveFailed, 100352, WM_POSTPLAYERABORT, 0, 0xF0000002, false},
-        {"no recording on that channel", Limited(100000), 20, NetBackupStatus::NoData, 0, WM_POSTPLAYEREND, 1, 0,
-         true},
+        {"no recording on that channel", Limited(100000), 20, NetBackupStatus::NoData, 0, WM_POSTPLAYEREND, 1,
+         0, true},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,6 +212,73 @@ TEST_F(Download, EachWayTheDeviceEndsTheStreamHasItsStatus) {
         EXPECT_EQ(m_player[0].message, c.playerMessage);
         EXPECT_EQ(m_player[0].wParam, c.playerWParam);
         EXPECT_EQ(m_player[0].lParam, c.playerLParam);
+        m_device->Stop();
+    }
+}
+
+// A download that ends without success tells what its file holds; an empty
+// file it was given to fill is removed, one that was there before never is.
+TEST_F(Download, AnUnsuccessfulEndTellsWhatTheFileHoldsAndRemovesOnlyAnEmptyFileItWasGiven) {
+    const std::vector<sim::FaultSpec> busy = {{"/NetworkBk.cgi", sim::FaultKind::Busy, 0, 0}};
+    struct Case {
+        const char* what;
+        sim::SimOptions options;
+        int channel;
+        bool createdFile;
+        NetBackupStatus status;
+        uint64_t heldBytes;
+        bool removed;
+    };
+    Case cases[] = {
+        {"dropped", Limited(400000, {{"/NetworkBk.cgi", sim::FaultKind::Close, 100000, 0}}), 0, true,
+         NetBackupStatus::ReceiveFailed, 100352, false},
+        {"busy", Limited(100000, busy), 0, true, NetBackupStatus::Busy, 0, true},
+        {"busy, into a file that was there", Limited(100000, busy), 0, false, NetBackupStatus::Busy, 0,
+         false},
+        {"refused", Limited(100000, {{"/NetworkBk.cgi", sim::FaultKind::Status, 404, 0}}), 0, true,
+         NetBackupStatus::Refused, 0, true},
+        {"no recording on that channel", Limited(100000), 20, true, NetBackupStatus::NoData, 0, true},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_statuses.clear();
+        m_home.Write("backup/CH01_0001.dvr", "");
+        m_createdFile = c.createdFile;
+        Run(c.options, c.channel);
+        EXPECT_EQ(Statuses(), std::vector<int>{int(c.status)});
+        EXPECT_EQ(m_received, c.heldBytes);
+        EXPECT_EQ(m_removed, c.removed);
+        EXPECT_EQ(std::filesystem::exists(m_path), !c.removed);
+        if (!c.removed) {
+            const std::string kept = ReadFile(m_path);
+            EXPECT_EQ(kept.size(), c.heldBytes);
+            EXPECT_TRUE(kept == ExpectedSpan(0, kStart, c.options.backupLimitBytes).substr(0, c.heldBytes));
+        }
+        m_device->Stop();
+    }
+}
+
+// A disk that fills up ends the download with the write's error; the file
+// keeps every byte that went in, also the part of the last write, and one
+// that took none is removed.
+TEST_F(Download, AFullDiskEndsTheDownloadWithWhatTheFileHolds) {
+    for (const rlim_t room : {rlim_t(200 * 1024), rlim_t(0)}) {
+        SCOPED_TRACE(room);
+        m_statuses.clear();
+        m_home.Write("backup/CH01_0001.dvr", "");
+        m_createdFile = true;
+        {
+            testsupport::FileSizeLimit full(room);
+            Run(Limited(600 * 1024));
+        }
+        EXPECT_EQ(Statuses(), std::vector<int>{int(NetBackupStatus::FileFailed)});
+        EXPECT_EQ(m_lastValue, EFBIG);
+        EXPECT_EQ(m_received, room);
+        EXPECT_EQ(m_removed, room == 0);
+        EXPECT_EQ(std::filesystem::exists(m_path), room != 0);
+        const std::string kept = ReadFile(m_path);
+        EXPECT_EQ(kept.size(), room);
+        EXPECT_TRUE(kept == ExpectedSpan(0, kStart, 600 * 1024).substr(0, room));
         m_device->Stop();
     }
 }
@@ -229,6 +304,8 @@ TEST_F(Download, ACancelEndsTheThreadAndKeepsWhatArrived) {
 TEST_F(Download, NoDeviceOrNoFileFailsAtOnce) {
     g_lpApp->h_PlayerWindow = 4321;
     Run(Limited(1000));
+    const std::string earlier = ReadFile(m_path);
+    ASSERT_FALSE(earlier.empty());
     m_device->Stop(); // nobody listens on its port any more
     m_statuses.clear();
     m_player.clear();
@@ -256,6 +333,21 @@ TEST_F(Download, NoDeviceOrNoFileFailsAtOnce) {
     }
     EXPECT_EQ(statuses, std::vector<int>{int(NetBackupStatus::SendFailed)});
     EXPECT_EQ(aborts, std::vector<uint64_t>{PLAYER_ABORT_NETWORK_ERROR});
+    EXPECT_TRUE(ReadFile(m_path) == earlier); // an earlier download's file stays as it is
+
+    // The empty file made for this download goes with it.
+    m_home.Write("backup/CH01_0001.dvr", "");
+    job.createdFile = true;
+    statuses.clear();
+    {
+        NetworkBackupDownload d(job, hooks);
+        d.Start();
+        ASSERT_TRUE(WaitFor([&] { return !d.IsRunning(); }));
+        EXPECT_TRUE(d.FileRemoved());
+    }
+    EXPECT_EQ(statuses, std::vector<int>{int(NetBackupStatus::SendFailed)});
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+    job.createdFile = false;
 
     // A file that cannot be opened.
     StartDevice(Limited(1000));

@@ -2,6 +2,7 @@
 #include "DiscTestImage.h"
 #include "services/disc/DiscMedia.h"
 #include "services/disc/DiscSession.h"
+#include "support/FileSizeLimit.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempProgramFolder.h"
 
@@ -17,10 +18,25 @@
 #include <iterator>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void SetModified(const std::string& path, time_t when) {
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
 
 std::string Pattern(size_t size, char seed) {
     std::string s(size, '\0');
@@ -142,6 +158,14 @@ TEST(DiscMedia, NamesVolumeSizesAndTexts) {
     EXPECT_EQ(NextGrowStart(0), 32u);
     EXPECT_EQ(NextGrowStart(33), 64u);
     EXPECT_EQ(NextGrowStart(64), 64u);
+    // A recorded size at the top of the block range leaves no start inside it.
+    EXPECT_EQ(NextGrowStart(0xFFFFFFE0u), 0xFFFFFFE0u);
+    EXPECT_EQ(NextGrowStart(0xFFFFFFE1u), uint64_t(1) << 32);
+    EXPECT_EQ(NextGrowStart(0xFFFFFFFFu), uint64_t(1) << 32);
+    EXPECT_TRUE(GrowSessionFits(0xFFFFFFE0u, 32 * 2048));
+    EXPECT_FALSE(GrowSessionFits(0xFFFFFFE0u, 32 * 2048 + 1));
+    EXPECT_FALSE(GrowSessionFits(uint64_t(1) << 32, 0));
+    EXPECT_TRUE(GrowSessionFits(32, uint64_t(1) << 40));
 
     EXPECT_EQ(BurnResultText(0), "");
     EXPECT_EQ(BurnResultText(6), "Write CD Error : user aborted");
@@ -306,4 +330,82 @@ TEST_F(DiscWriter, AnAbortedBurnLeavesTheEarlierSessionInPlace) {
     ASSERT_TRUE(Prepare("CH01_0003.dvr", 50 * 1024, 'c'));
     EXPECT_EQ(TheDiscWriter().BurnFile(), 1);
     EXPECT_EQ(disctest::ReadRootFiles(m_disc).size(), 2u);
+}
+
+// A grown image whose volume descriptor records a size that leaves no block
+// address for another session: the check refuses it before any download, a
+// burn on a disc changed since its check refuses it too, and the image stays
+// byte for byte as it was (no session is written at block 0 over it).
+TEST_F(DiscWriter, AnImageThatRecordsNoRoomForAnotherSessionIsLeftAsItIs) {
+    ASSERT_TRUE(Prepare("CH01_0001.dvr", 100 * 1024, 'a'));
+    ASSERT_EQ(TheDiscWriter().BurnFile(), 1);
+    const std::string written = ReadBytes(m_disc);
+    ASSERT_GT(written.size(), 17u * DISC_BLOCK_SIZE);
+    for (const uint32_t recorded : {0xFFFFFFE1u, 0xFFFFFFFFu, 0xFFFFFFC0u}) {
+        SCOPED_TRACE(recorded);
+        // The primary volume descriptor's size, in both byte orders.
+        std::string image = written;
+        for (int i = 0; i < 4; ++i) {
+            image[16 * DISC_BLOCK_SIZE + 80 + i] = char(recorded >> (8 * i));
+            image[16 * DISC_BLOCK_SIZE + 87 - i] = char(recorded >> (8 * i));
+        }
+        WriteBytes(m_disc, image);
+        const std::vector<std::string> refused = {
+            "The disc records a size of " + std::to_string(recorded) +
+            " blocks, which leaves no room for another session. Nothing "
+            "was written to it."};
+        // A start far out in the file may not grow it past this.
+        testsupport::FileSizeLimit bound(64 << 20);
+        m_boxes.Clear();
+        EXPECT_FALSE(Prepare("CH01_0002.dvr", 700 * 1024, 'b'));
+        EXPECT_EQ(m_boxes.Texts(), refused);
+        m_boxes.Clear();
+        EXPECT_EQ(TheDiscWriter().BurnFile(), 1);
+        EXPECT_EQ(m_boxes.Texts(), refused);
+        EXPECT_TRUE(ReadBytes(m_disc) == image);
+    }
+}
+
+// Of a file on the disc and a local one of the same name, the newer one is
+// what the disc holds after the burn, whichever of the two that is.
+TEST_F(DiscWriter, OnANameClashTheNewerFileStaysOnTheDisc) {
+    struct Case {
+        const char* what;
+        time_t discTime;
+        time_t localTime;
+        bool localStays;
+    };
+    const time_t t0 = 1767225600; // 2026-01-01
+    const time_t day = 86400;
+    const Case cases[] = {
+        {"disc newer, local older", t0 + day, t0, false},
+        {"disc older, local newer", t0, t0 + day, true},
+    };
+    const std::string onDisc = Pattern(300 * 1024, 'd');
+    const std::string local = Pattern(200 * 1024, 'L');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(m_disc);
+        ASSERT_TRUE(Prepare("CH01_0001.dvr", onDisc.size(), 'd'));
+        SetModified(m_local, c.discTime);
+        ASSERT_EQ(TheDiscWriter().BurnFile(), 1);
+        ASSERT_TRUE(disctest::ReadRootFiles(m_disc).at("CH01_0001.dvr") == onDisc);
+
+        // The same name from another folder, burnt without a check (the
+        // check refuses a name on the disc; the disc may change after it).
+        const std::string path = m_home.Write("other/CH01_0001.dvr", local);
+        SetModified(path, c.localTime);
+        CCDWriter& w = TheDiscWriter();
+        ASSERT_TRUE(w.InitNero(path, RecordProgress));
+        w.SetChosenWriter(0);
+        w.SetDiscName(path);
+        m_boxes.Clear();
+        EXPECT_EQ(w.BurnFile(), 1);
+        const auto files = disctest::ReadRootFiles(m_disc);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_TRUE(files.at("CH01_0001.dvr") == (c.localStays ? local : onDisc));
+        if (c.localStays) {
+            EXPECT_TRUE(m_boxes.Texts().empty());
+        }
+    }
 }

@@ -4,13 +4,19 @@
 #include "player/CPlayerChannelServer.h"
 #include "services/backup/BackupTestSupport.h"
 #include "settings/backup/BackupProgress.h"
+#include "support/FileSizeLimit.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
 #include <mutex>
 
 using backuptest::ExpectedSpan;
@@ -85,10 +91,17 @@ TEST_F(BackupDialog, ExitCancelsAnUnfinishedDownloadOnTheDeviceWhereTheFirmwareA
         bool cancelSent;
     };
     const Case cases[] = {
-        {"busy", busy, 0, "1043", "Wait a monent and retry again.", false, true},
-        {"busy, older firmware", busy, 0, "1042", "Wait a monent and retry again.", false, false},
+        {"busy", busy, 0, "1043", "Wait a monent and retry again. CH01_0001.dvr is empty.", false, true},
+        {"busy, older firmware", busy, 0, "1042", "Wait a monent and retry again. CH01_0001.dvr is empty.",
+         false, false},
         {"finished", {}, 0, "1043", "Download process is finished", true, false},
-        {"end block first", {}, 20, "1043", "DVR doesn't contain the record data.", false, false},
+        {"end block first",
+         {},
+         20,
+         "1043",
+         "DVR doesn't contain the record data. CH01_0001.dvr is empty.",
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,6 +157,140 @@ TEST_F(BackupDialog, CancelMidDownloadTellsWhatTheFileHolds) {
     ASSERT_TRUE(WaitForStatus(done));
     done.CancelButton()->click();
     EXPECT_EQ(m_boxes.Texts().size(), 1u);
+}
+
+// A download that fails says what its file holds, or that the empty file the
+// page made for it was removed; the dialog grows to show the whole text.
+TEST_F(BackupDialog, AFailedDownloadSaysWhatItsFileHolds) {
+    struct Case {
+        const char* what;
+        std::vector<sim::FaultSpec> faults;
+        rlim_t room; // what the disk takes; 0: no limit
+        bool createdFile;
+        const char* status;
+        bool fileStays;
+    };
+    const std::vector<sim::FaultSpec> busy = {{"/NetworkBk.cgi", sim::FaultKind::Busy, 0, 0}};
+    const Case cases[] = {
+        {"dropped",
+         {{"/NetworkBk.cgi", sim::FaultKind::Close, 100000, 0}},
+         0,
+         true,
+         "Download file is failed! CH01_0001.dvr holds only the 98 KB received before the failure.",
+         true},
+        {"full disk",
+         {},
+         200 * 1024,
+         true,
+         "The backup file could not be written (File too large). CH01_0001.dvr holds only the 200 KB "
+         "received "
+         "before the failure.",
+         true},
+        {"busy", busy, 0, true, "Wait a monent and retry again. The empty file CH01_0001.dvr was removed.",
+         false},
+        {"busy, into a file that was there", busy, 0, false,
+         "Wait a monent and retry again. CH01_0001.dvr is empty.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::SimOptions o;
+        o.backupLimitBytes = 600 * 1024;
+        o.faults = c.faults;
+        StartDevice(o);
+        m_home.Write("backup/CH01_0001.dvr", "");
+        m_params.createdFile = c.createdFile;
+        CNetworkBackupDialog d(nullptr, m_params);
+        {
+            std::unique_ptr<testsupport::FileSizeLimit> full;
+            if (c.room)
+                full = std::make_unique<testsupport::FileSizeLimit>(c.room);
+            ASSERT_TRUE(WaitForStatus(d));
+        }
+        EXPECT_EQ(d.StatusText().toStdString(), c.status);
+        EXPECT_EQ(d.CancelButton()->text(), "Exit");
+        EXPECT_FALSE(d.PlayButton()->isVisible());
+        EXPECT_EQ(std::filesystem::exists(m_params.path), c.fileStays);
+
+        d.CancelButton()->click();
+        m_device->Stop();
+    }
+}
+
+// Exit right after a failure, while the download's thread still winds up
+// (here: held in its last progress command), cancels nothing and tells of
+// no cancel.
+TEST_F(BackupDialog, ExitRightAfterAFailureTellsOfNoCancel) {
+    sim::SimOptions o;
+    o.backupLimitBytes = 400000;
+    o.faults = {{"/NetworkBk.cgi", sim::FaultKind::Close, 100000, 0}};
+    StartDevice(o);
+    std::atomic<bool> exited{false};
+    SetBackupProgressSender([&](int command, int) {
+        if (command == 4)
+            backuptest::WaitFor([&] { return exited.load(); });
+    });
+    CNetworkBackupDialog d(nullptr, m_params);
+    ASSERT_TRUE(WaitForStatus(d));
+    d.CancelButton()->click();
+    exited = true;
+    EXPECT_EQ(d.StatusText().toStdString(),
+              "Download file is failed! CH01_0001.dvr holds only the 98 KB received before the failure.");
+    EXPECT_TRUE(m_boxes.Texts().empty()) << testing::PrintToString(m_boxes.Texts());
+}
+
+// A failure told at more length than the dialog has room for (a disk that
+// filled up, with what the file holds) makes the dialog taller: every line of
+// the text shows, above the buttons.
+TEST_F(BackupDialog, ATextLongerThanTheDialogMakesItTaller) {
+    sim::SimOptions o;
+    o.backupLimitBytes = 400000;
+    o.faults = {{"/NetworkBk.cgi", sim::FaultKind::Close, 100000, 0}};
+    StartDevice(o);
+    CNetworkBackupDialog d(nullptr, m_params);
+    ASSERT_TRUE(WaitForStatus(d));
+    const int height = d.height();
+    platform::PostMessage(d.Handle(), WM_POSTNBKSTATUS, uintptr_t(NetBackupStatus::FileFailed), ENOSPC);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.StatusText().startsWith("The backup file"); }, 5000));
+    EXPECT_EQ(d.StatusText().toStdString(),
+              "The backup file could not be written (No space left on device). "
+              "CH01_0001.dvr holds only the 98 KB received before the failure.");
+    // The same text drawn alone, as the dialog draws it, on a page without end.
+    QFont font("Arial");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(18);
+    const int textWidth = d.width() - 50;
+    QImage alone(textWidth, 1000, QImage::Format_RGB32);
+    alone.fill(d.palette().color(QPalette::Window));
+    {
+        QPainter painter(&alone);
+        painter.setFont(font);
+        painter.drawText(alone.rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, d.StatusText());
+    }
+    auto ink = [](const QImage& image, const QRect& area) {
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 80;
+        return dark;
+    };
+    const int spacing = QFontMetrics(font).lineSpacing();
+    const int lines = QFontMetrics(font)
+                          .boundingRect(alone.rect(), Qt::AlignLeft | Qt::TextWordWrap, d.StatusText())
+                          .height() /
+                      spacing;
+    ASSERT_GE(lines, 4) << "the text fits the dialog as it opened";
+    EXPECT_GT(d.height(), height);
+    // Line by line, the dialog shows all the ink of the text, above the buttons.
+    const QImage shot = d.grab().toImage();
+    for (int line = 0; line < lines; ++line) {
+        SCOPED_TRACE(line);
+        const int needed = ink(alone, QRect(0, line * spacing, textWidth, spacing));
+        const QRect band = QRect(25, 12 + line * spacing, textWidth, spacing)
+                               .intersected(QRect(0, 0, shot.width(), d.CancelButton()->y()));
+        const int shown = band.isEmpty() ? 0 : ink(shot, band);
+        EXPECT_GE(shown, needed * 97 / 100);
+        EXPECT_LE(shown, needed * 103 / 100);
+    }
 }
 
 TEST_F(BackupDialog, ALongOutcomeIsWrappedInsideTheDialog) {

@@ -3,6 +3,7 @@
 // Start's checks, the download with the settings window's progress bar, the
 // disc written at the end on a file-backed drive, and the playback program
 // that follows the download.
+#include "settings/backup/DownloadFilePage.h"
 #include "core/player/RuntimeFolder.h"
 #include "player/CPlayerChannelServer.h"
 #include "services/backup/BackupTestSupport.h"
@@ -13,7 +14,6 @@
 #include "settings/MySystemDialog.h"
 #include "settings/backup/BackupProgress.h"
 #include "settings/backup/CNetworkBackupDialog.h"
-#include "settings/backup/DownloadFilePage.h"
 #include "settings/disc/CWriteCDSettingDialog.h"
 #include "settings/search/PickedEvent.h"
 #include "settings/sheet/ProgressMailbox.h"
@@ -448,4 +448,28 @@ TEST_F(NetworkBackupPage, APlayerThatIsMissingOrEndsAtOnceLeavesTheDownloadRunni
     EXPECT_EQ(m_boxes.Texts().back(), "Execuate player is failed");
     EXPECT_EQ(g_lpApp->dw_PlayerProcessID.load(), 0u);
     EXPECT_TRUE(ReadFile(m_folder + "/CH01_0002.dvr") == ExpectedSpan(0, kStart, 100 * 1024));
+}
+
+// A download that fails tells what its file holds; one that received nothing
+// leaves no empty file behind, and its name is proposed again.
+TEST_F(NetworkBackupPage, AFailedDownloadTellsWhatItsFileHoldsAndLeavesNoEmptyFile) {
+    sim::SimOptions o;
+    o.backupLimitBytes = 400000;
+    o.faults = {{"/NetworkBk.cgi", sim::FaultKind::Busy, 0, 1},
+                {"/NetworkBk.cgi", sim::FaultKind::Close, 100000, 2}};
+    StartDevice(o);
+    DownloadFilePage& page = Open(m_folder);
+    Type(page, DownloadFilePage::IDC_SIZE, "1");
+    EXPECT_EQ(StartAndWait(page).toStdString(),
+              "Wait a monent and retry again. The empty file CH01_0001.dvr was removed.");
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder));
+    EXPECT_EQ(page.FilePath(), m_folder + "/CH01_0001.dvr");
+
+    EXPECT_EQ(StartAndWait(page).toStdString(),
+              "Download file is failed! CH01_0001.dvr holds only the 98 KB received before the failure.");
+    const std::string kept = ReadFile(m_folder + "/CH01_0001.dvr");
+    EXPECT_EQ(kept.size(), 100352u);
+    EXPECT_TRUE(kept == ExpectedSpan(0, kStart, 400000).substr(0, kept.size()));
+    EXPECT_EQ(page.FilePath(), m_folder + "/CH01_0002.dvr");
+    EXPECT_TRUE(m_boxes.Texts().empty()) << testing::PrintToString(m_boxes.Texts());
 }

@@ -182,8 +182,9 @@ class MySystemDialog : public CTreePropSheet {
 
   private:
     void Construct();
-    // Sends the sections in order; the first failure shows 4012 and ends. TRUE when all went.
-    BOOL SendSections(const std::vector<BYTE>& sections, bool report = true);
+    // Sends the sections in order; the first failure shows 4012 (when report)
+    // and ends. TRUE when all went; *taken: how many the device took.
+    BOOL SendSections(const std::vector<BYTE>& sections, bool report = true, size_t* taken = nullptr);
     void ClearOpenFlag();
 
     LoadedValues_Struct m_Loaded;

@@ -186,6 +186,12 @@ class MySystemDialog : public CTreePropSheet {
     // and ends. TRUE when all went; *taken: how many the device took.
     BOOL SendSections(const std::vector<BYTE>& sections, bool report = true, size_t* taken = nullptr);
     void ClearOpenFlag();
+    // While this window (or a box or dialog of its own) is the active one,
+    // message boxes open centred on it; they go back to the main window when
+    // another window of the program becomes active or this one goes.
+    void FollowActiveWindow();
+    void HandBackMessageBoxes();
+    bool m_fBoxesHere = false;
 
     LoadedValues_Struct m_Loaded;
     SysCfgContext m_Context;

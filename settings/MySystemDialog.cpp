@@ -1,9 +1,13 @@
 #include "settings/MySystemDialog.h"
 
+#include <QApplication>
+#include <QWindow>
+
 #include <initializer_list>
 
 #include "core/session/App_Struct.h"
 #include "platform/StringTable.h"
+#include "platform/ui/MessageBoxUi.h"
 #include "services/config/SysCfgRecordSet.h"
 #include "settings/SettingsMessages.h"
 
@@ -97,6 +101,7 @@ BOOL MySystemDialog::OnInitDialog() {
     LoadConfigToPages();
     const BOOL result = CTreePropSheet::OnInitDialog();
     PublishProgressMailbox(Mailbox());
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { FollowActiveWindow(); });
 
     const float s = ScaleFactor();
     const int w = width();
@@ -139,6 +144,31 @@ void MySystemDialog::OnClose() {
 void MySystemDialog::OnDestroy() {
     CTreePropSheet::OnDestroy();
     ClearOpenFlag();
+    if (m_fBoxesHere)
+        HandBackMessageBoxes();
+}
+
+void MySystemDialog::FollowActiveWindow() {
+    if (!IsWindowAlive())
+        return;
+    // No active window: the program lost the focus, and the boxes stay where they were.
+    QWidget* active = QApplication::activeWindow();
+    if (!active)
+        return;
+    bool own = false;
+    for (QWidget* w = active; w && !own; w = w->parentWidget())
+        own = w == this;
+    if (own && !m_fBoxesHere) {
+        platform::SetMessageBoxParent(this);
+        m_fBoxesHere = true;
+    } else if (!own && m_fBoxesHere) {
+        HandBackMessageBoxes();
+    }
+}
+
+void MySystemDialog::HandBackMessageBoxes() {
+    platform::SetMessageBoxParent(parentWidget());
+    m_fBoxesHere = false;
 }
 
 void MySystemDialog::OnClickOK() {

@@ -182,9 +182,16 @@ class MySystemDialog : public CTreePropSheet {
 
   private:
     void Construct();
-    // Sends the sections in order; the first failure shows 4012 and ends. TRUE when all went.
-    BOOL SendSections(const std::vector<BYTE>& sections, bool report = true);
+    // Sends the sections in order; the first failure shows 4012 (when report)
+    // and ends. TRUE when all went; *taken: how many the device took.
+    BOOL SendSections(const std::vector<BYTE>& sections, bool report = true, size_t* taken = nullptr);
     void ClearOpenFlag();
+    // While this window (or a box or dialog of its own) is the active one,
+    // message boxes open centred on it; they go back to the main window when
+    // another window of the program becomes active or this one goes.
+    void FollowActiveWindow();
+    void HandBackMessageBoxes();
+    bool m_fBoxesHere = false;
 
     LoadedValues_Struct m_Loaded;
     SysCfgContext m_Context;

@@ -5,6 +5,11 @@
 
 #include <QThread>
 
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
 #include "core/config/SysCfg.h"
 #include "core/config/SysCfgSections.h"
 #include "core/config/TextHelpers.h"
@@ -47,6 +52,37 @@ BOOL ApplyFromPage(MySystemDialog& dialog, Page* page, BOOL (MySystemDialog::*ap
     return (dialog.*apply)(v);
 }
 
+// What some records held before a writer changed them: a section the device
+// did not take gets its bytes back, so that nothing here says the device
+// holds what it refused.
+class RecordsBefore {
+  public:
+    RecordsBefore(const SysCfgRecordSet& records, bool newPppoe, std::initializer_list<BYTE> options)
+        : m_records(records), m_newPppoe(newPppoe) {
+        for (BYTE option : options) {
+            DWORD size = 0;
+            if (const BYTE* record = m_records.Record(option, m_newPppoe, &size))
+                m_saved.emplace_back(option, std::vector<BYTE>(record, record + size));
+        }
+    }
+    // Puts back sections[from..]: the one that failed and those never sent.
+    void RestoreFrom(const std::vector<BYTE>& sections, size_t from) const {
+        for (size_t i = from; i < sections.size(); ++i)
+            for (const auto& [option, bytes] : m_saved)
+                if (option == sections[i]) {
+                    DWORD size = 0;
+                    if (BYTE* record = m_records.Record(option, m_newPppoe, &size);
+                        record && size == bytes.size())
+                        std::memcpy(record, bytes.data(), size);
+                }
+    }
+
+  private:
+    const SysCfgRecordSet& m_records;
+    bool m_newPppoe;
+    std::vector<std::pair<BYTE, std::vector<BYTE>>> m_saved;
+};
+
 template <class Page, class Values> bool TakeValues(Page& page, std::optional<Values>& out) {
     if (!page.hasWindow())
         return false;
@@ -58,7 +94,9 @@ template <class Page, class Values> bool TakeValues(Page& page, std::optional<Va
 
 } // namespace
 
-BOOL MySystemDialog::SendSections(const std::vector<BYTE>& sections, bool report) {
+BOOL MySystemDialog::SendSections(const std::vector<BYTE>& sections, bool report, size_t* taken) {
+    if (taken)
+        *taken = 0;
     App_Struct* app = g_lpApp;
     if (!app)
         return FALSE;
@@ -72,6 +110,8 @@ BOOL MySystemDialog::SendSections(const std::vector<BYTE>& sections, bool report
                 platform::ShowMessageId(kChangeFailedText);
             return FALSE;
         }
+        if (taken)
+            ++*taken;
     }
     return TRUE;
 }
@@ -329,20 +369,33 @@ BOOL MySystemDialog::ApplyGeneralValues(const GeneralPageValues& v) {
     if (!app)
         return TRUE;
     SysCfgRecordSet records = RecordsOf(*app);
+    const RecordsBefore before(records, m_Context.NewPppoeLayout(), {SYSCFG_OPT_SYSTEM, SYSCFG_OPT_RS485});
     std::optional<std::string> title;
     const SectionList send = WriteGeneralSections(v, m_Loaded, m_Context, records, &title);
-    if (title)
+    size_t taken = 0;
+    const BOOL sent = SendSections(send, true, &taken);
+    // The main window shows the new title only once the device holds it.
+    bool titleTaken = false;
+    for (size_t i = 0; i < taken; ++i)
+        titleTaken = titleTaken || send[i] == SYSCFG_OPT_SYSTEM;
+    if (title && titleTaken)
         app->str_DeviceTitle = *title;
-    SendSections(send, false); // the device's answer is not reported
-    return TRUE;
+    if (!sent)
+        before.RestoreFrom(send, taken);
+    return sent;
 }
 
 BOOL MySystemDialog::ApplyTimerRecordValues(const TimerRecordPageValues& v) {
     if (!g_lpApp)
         return TRUE;
     SysCfgRecordSet records = RecordsOf(*g_lpApp);
-    SendSections(WriteTimerRecordSection(v, m_Loaded, records), false);
-    return TRUE;
+    const RecordsBefore before(records, m_Context.NewPppoeLayout(), {SYSCFG_OPT_DVRREC});
+    const SectionList send = WriteTimerRecordSection(v, m_Loaded, records);
+    size_t taken = 0;
+    const BOOL sent = SendSections(send, true, &taken);
+    if (!sent)
+        before.RestoreFrom(send, taken);
+    return sent;
 }
 
 BOOL MySystemDialog::ApplyDvrDateValues(const DvrDatePageValues& v) {
@@ -493,11 +546,19 @@ void MySystemDialog::OnSyncTimeDone() {
         return;
     SNTPPageValues v;
     m_SNTPPage.GetValues(v);
+    SysCfgRecordSet records = RecordsOf(*g_lpApp);
+    const RecordsBefore before(records, m_Context.NewPppoeLayout(), {SYSCFG_OPT_SNTP});
+    const SectionList send = StoreSyncTimeSection(v, records);
+    size_t taken = 0;
+    if (!SendSections(send, true, &taken)) {
+        // The device kept its values: so do the section and the loaded
+        // values, and APPLY sends the page's values again.
+        before.RestoreFrom(send, taken);
+        return;
+    }
     m_Loaded.bTimeMode = v.bTimeMode;
     if (v.iTimeZone >= 0)
         m_Loaded.dwTimeZone = DWORD(v.iTimeZone);
     m_Loaded.bAutoSNTP = v.bAutoSNTP;
     m_Loaded.strSNTPServer = v.bAutoSNTP ? std::string() : v.strServer;
-    SysCfgRecordSet records = RecordsOf(*g_lpApp);
-    SendSections(StoreSyncTimeSection(v, records), false);
 }

@@ -24,12 +24,6 @@ QComboBox* Combo(QWidget* parent, const QStringList& items) {
     return c;
 }
 
-QTimeEdit* HourMinute(QWidget* parent) {
-    auto* t = new QTimeEdit(parent);
-    t->setDisplayFormat("HH : mm");
-    return t;
-}
-
 void SetIndex(QComboBox* c, int index) {
     c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
 }
@@ -37,21 +31,6 @@ void SetIndex(QComboBox* c, int index) {
 // A combo without a selection keeps the value read.
 int IndexOr(const QComboBox* c, int read) {
     return c->currentIndex() < 0 ? read : c->currentIndex();
-}
-
-// An hour and minute a picker can show; 00:00 for one it cannot.
-QTime Shown(QTimeEdit* t, int hour, int minute) {
-    const QTime time(hour, minute);
-    t->setTime(time.isValid() ? time : QTime(0, 0));
-    return t->time();
-}
-
-// The picker's hour and minute, or the ones read while it shows what it was given.
-void TimeOr(const QTimeEdit* t, const QTime& shown, int readHour, int readMinute, int& hour, int& minute) {
-    const QTime now = t->time();
-    const bool untouched = now == shown;
-    hour = untouched ? readHour : now.hour();
-    minute = untouched ? readMinute : now.minute();
 }
 
 } // namespace
@@ -97,12 +76,12 @@ void DVRDatePage::BuildControls() {
                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     // One row of the daylight period: week, weekday, month and time of the change.
     auto periodRow = [&](int row, const char* label, const QStringList& days, QComboBox*& week,
-                         QComboBox*& day, QComboBox*& month, QTimeEdit*& time) {
+                         QComboBox*& day, QComboBox*& month, HourMinuteEdit*& time) {
         dg->addWidget(new QLabel(label, daylight), row, 0);
         week = Combo(daylight, weeks);
         day = Combo(daylight, days);
         month = Combo(daylight, months);
-        time = HourMinute(daylight);
+        time = new HourMinuteEdit(daylight);
         dg->addWidget(week, row, 1);
         dg->addWidget(day, row, 2);
         dg->addWidget(month, row, 3);
@@ -113,7 +92,7 @@ void DVRDatePage::BuildControls() {
     periodRow(2, "END :", {"SUN", "MON", "TUE", "WEK", "THU", "FRI", "SAT"}, m_cboEndWeek, m_cboEndDay,
               m_cboEndMonth, m_dtEnd);
     dg->addWidget(new QLabel("ADJUST :", daylight), 3, 0);
-    m_dtAdjust = HourMinute(daylight);
+    m_dtAdjust = new HourMinuteEdit(daylight);
     dg->addWidget(m_dtAdjust, 3, 1);
     grid->addWidget(daylight, 2, 0, 1, 4);
     grid->setRowStretch(3, 1);
@@ -153,9 +132,9 @@ void DVRDatePage::ShowValues() {
     m_byDaylightOn = d.iDaylightSaving ? 1 : 0;
     m_radOn->setChecked(m_byDaylightOn);
     m_radOff->setChecked(!m_byDaylightOn);
-    m_shownStart = Shown(m_dtStart, d.iStartHour, d.iStartMinute);
-    m_shownEnd = Shown(m_dtEnd, d.iEndHour, d.iEndMinute);
-    m_shownAdjust = Shown(m_dtAdjust, d.iAdjustHour, d.iAdjustMinute);
+    m_dtStart->ShowHourMinute(d.iStartHour, d.iStartMinute);
+    m_dtEnd->ShowHourMinute(d.iEndHour, d.iEndMinute);
+    m_dtAdjust->ShowHourMinute(d.iAdjustHour, d.iAdjustMinute);
     SetIndex(m_cboFormat, d.iFormat);
     SetIndex(m_cboStartWeek, d.iStartWeekIndex);
     SetIndex(m_cboStartDay, d.iStartDayOfWeek);
@@ -192,14 +171,12 @@ void DVRDatePage::GetValues(DvrDatePageValues& v) {
     c.iStartWeekIndex = IndexOr(m_cboStartWeek, m_DvrDate.iStartWeekIndex);
     c.iStartDayOfWeek = IndexOr(m_cboStartDay, m_DvrDate.iStartDayOfWeek);
     c.iStartMonth = IndexOr(m_cboStartMonth, m_DvrDate.iStartMonth);
-    TimeOr(m_dtStart, m_shownStart, m_DvrDate.iStartHour, m_DvrDate.iStartMinute, c.iStartHour,
-           c.iStartMinute);
+    m_dtStart->HourMinute(c.iStartHour, c.iStartMinute);
     c.iEndWeekIndex = IndexOr(m_cboEndWeek, m_DvrDate.iEndWeekIndex);
     c.iEndDayOfWeek = IndexOr(m_cboEndDay, m_DvrDate.iEndDayOfWeek);
     c.iEndMonth = IndexOr(m_cboEndMonth, m_DvrDate.iEndMonth);
-    TimeOr(m_dtEnd, m_shownEnd, m_DvrDate.iEndHour, m_DvrDate.iEndMinute, c.iEndHour, c.iEndMinute);
-    TimeOr(m_dtAdjust, m_shownAdjust, m_DvrDate.iAdjustHour, m_DvrDate.iAdjustMinute, c.iAdjustHour,
-           c.iAdjustMinute);
+    m_dtEnd->HourMinute(c.iEndHour, c.iEndMinute);
+    m_dtAdjust->HourMinute(c.iAdjustHour, c.iAdjustMinute);
     // The device's daylight switch may be any non-zero value for on.
     v.loaded.iDaylightSaving = m_DvrDate.iDaylightSaving ? 1 : 0;
 }

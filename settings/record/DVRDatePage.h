@@ -6,8 +6,7 @@
 #pragma once
 
 #include "settings/SettingsPage.h"
-
-#include <QTime>
+#include "settings/record/HourMinuteEdit.h"
 
 class QComboBox;
 class QDateEdit;
@@ -36,9 +35,9 @@ class DVRDatePage : public CSettingsPage {
     QComboBox *m_cboStartWeek = nullptr, *m_cboStartDay = nullptr,
               *m_cboStartMonth = nullptr;                                                // 1497 1504 1505
     QComboBox *m_cboEndWeek = nullptr, *m_cboEndDay = nullptr, *m_cboEndMonth = nullptr; // 1500 1506 1507
-    QTimeEdit* m_dtStart = nullptr;                                                      // 1499
-    QTimeEdit* m_dtEnd = nullptr;                                                        // 1502
-    QTimeEdit* m_dtAdjust = nullptr;                                                     // 1503
+    HourMinuteEdit* m_dtStart = nullptr;                                                 // 1499
+    HourMinuteEdit* m_dtEnd = nullptr;                                                   // 1502
+    HourMinuteEdit* m_dtAdjust = nullptr;                                                // 1503
 
   protected:
     BOOL OnInitDialog() override;
@@ -49,7 +48,4 @@ class DVRDatePage : public CSettingsPage {
     void SetControlsEnabled(bool on);
     bool m_fBuilt = false;
     bool m_fActive = false;
-    // What the start, end and adjust pickers were set to: a picker still
-    // showing it hands back the hour and minute as read.
-    QTime m_shownStart, m_shownEnd, m_shownAdjust;
 };

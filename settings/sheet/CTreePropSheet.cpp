@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -273,10 +274,20 @@ BOOL CTreePropSheet::OnInitDialog() {
     connect(
         m_pTreeCtrl, &QTreeWidget::currentItemChanged, this,
         [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { OnTreeSelChanged(current, previous); });
-    // A click on the tree's empty space leaves the shown page's item selected.
+    // The highlight stays on the current item, the shown page's: a click on
+    // the tree's empty space clears nothing, and a click on a page that the
+    // shown page refused to leave for (its message box already gone) leaves
+    // no highlight on the page that was not opened.
     connect(m_pTreeCtrl, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (m_pTreeCtrl->selectedItems().isEmpty() && m_pTreeCtrl->currentItem())
-            m_pTreeCtrl->currentItem()->setSelected(true);
+        QTreeWidgetItem* current = m_pTreeCtrl->currentItem();
+        if (!current)
+            return;
+        const QList<QTreeWidgetItem*> selected = m_pTreeCtrl->selectedItems();
+        if (selected.size() == 1 && selected.front() == current)
+            return;
+        const QSignalBlocker block(m_pTreeCtrl);
+        m_pTreeCtrl->clearSelection();
+        current->setSelected(true);
     });
     auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
     connect(next, &QShortcut::activated, this, [this] { StepToNextPage(); });

@@ -4,8 +4,12 @@
 // mailbox from another thread.
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -21,9 +25,13 @@
 #include "core/session/App_Struct.h"
 #include "core/session/SystemDialogLink.h"
 #include "core/session/SystemObject.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/MessageBoxUi.h"
 #include "settings/MySystemDialog.h"
+#include "settings/pages/PageControls.h"
 #include "settings/sheet/CSheetPageFrame.h"
 #include "settings/sheet/ProgressMailbox.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/TempProgramFolder.h"
 #include "support/widgets/WidgetTestApp.h"
 
@@ -239,6 +247,108 @@ class FakeMainWindow : public SheetPlacementHost {
     QRect DesktopWorkArea() const override { return work; }
     void MoveMainWindow(const QPoint& p) override { main.moveTopLeft(p); }
 };
+
+// The Peripheral page refuses to be left while an ID is out of range: after
+// its message the page stays shown, and the tree highlights it, not the
+// page the operator clicked.
+TEST_F(SettingsWindowTest, ARefusedTreeClickLeavesTheShownPageHighlighted) {
+    testsupport::MessageBoxRecorder boxes;
+    MySystemDialog& d = Open("K32R");
+    QTreeWidget* tree = d.GetTreeControl();
+    tree->setCurrentItem(Item(d, "Peripheral"));
+    ASSERT_EQ(d.GetActivePage(), &d.m_PeripheralPage);
+    pagectl::Control<QLineEdit>(&d.m_PeripheralPage, 1040)->setText("300");
+    for (const char* clicked : {"Account", "Network", "File Path"}) {
+        SCOPED_TRACE(clicked);
+        boxes.Clear();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(Item(d, clicked)).center());
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Please enter an integer between 0 and 255."});
+        EXPECT_EQ(d.GetActivePage(), &d.m_PeripheralPage);
+        EXPECT_TRUE(d.m_PeripheralPage.isVisible());
+        EXPECT_EQ(tree->currentItem()->text(0), "Peripheral");
+        ASSERT_EQ(tree->selectedItems().size(), 1);
+        EXPECT_EQ(tree->selectedItems().front()->text(0), "Peripheral");
+        EXPECT_EQ(d.GetPageFrame()->GetCaptionText(), "Peripheral");
+    }
+    // With a valid ID the click goes through, highlight and all.
+    pagectl::Control<QLineEdit>(&d.m_PeripheralPage, 1040)->setText("30");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(Item(d, "Account")).center());
+    EXPECT_EQ(d.GetActivePage(), &d.m_AccountPage);
+    ASSERT_EQ(tree->selectedItems().size(), 1);
+    EXPECT_EQ(tree->selectedItems().front()->text(0), "Account");
+}
+
+// Real message boxes: the one a settings page raises opens over the settings
+// window, centred on it; once the main window is the active one again, its
+// own boxes open over it.
+TEST_F(SettingsWindowTest, BoxesOpenCentredOnTheWindowTheOperatorIsIn) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setGeometry(screen.left(), screen.top(), 150, 200);
+    main.show();
+    struct WidgetBoxes {
+        platform::MessageBoxHandler previous = platform::SetMessageBoxHandler({});
+        WidgetBoxes() { platform::InstallWidgetMessageBoxes(); }
+        ~WidgetBoxes() {
+            platform::SetMessageBoxHandler(previous);
+            platform::SetMessageBoxParent(nullptr);
+        }
+    } widgetBoxes;
+    // The settings window goes before the main window it belongs to.
+    struct CloseFirst {
+        std::unique_ptr<MySystemDialog>& d;
+        ~CloseFirst() { d.reset(); }
+    } closeFirst{dialog};
+    platform::SetMessageBoxParent(&main); // as the main window does once shown
+    ASSERT_TRUE(WaitUntil([&] { return main.isActiveWindow(); }));
+
+    app->str_ProductID = "K32R";
+    dialog = std::make_unique<MySystemDialog>("System setting", &main, 0);
+    FakeMainWindow placement;
+    placement.main = main.frameGeometry();
+    placement.work = screen;
+    ASSERT_TRUE(dialog->Create(&placement));
+    ASSERT_TRUE(WaitUntil([&] { return dialog->isActiveWindow(); }));
+
+    struct Seen {
+        QWidget* parent = nullptr;
+        QRect geometry;
+        std::string text;
+    };
+    // Answers the next box once it is open, noting where it was.
+    auto answerNextBox = [](Seen& seen) {
+        QTimer::singleShot(0, [&seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = {box->parentWidget(), box->frameGeometry(), box->text().toStdString()};
+            box->accept();
+        });
+    };
+    auto centreDistance = [](const QRect& a, const QRect& b) {
+        return (a.center() - b.center()).manhattanLength();
+    };
+
+    ASSERT_TRUE(dialog->SetActivePage(&dialog->m_PeripheralPage));
+    pagectl::Control<QLineEdit>(&dialog->m_PeripheralPage, 1041)->setText("999");
+    Seen fromPage;
+    answerNextBox(fromPage);
+    EXPECT_FALSE(dialog->m_PeripheralPage.IdsValid());
+    EXPECT_EQ(fromPage.text, "Please enter an integer between 0 and 255.");
+    EXPECT_EQ(fromPage.parent, dialog.get());
+    EXPECT_LE(centreDistance(fromPage.geometry, dialog->frameGeometry()), 4)
+        << "box centred at " << fromPage.geometry.center().x() << "," << fromPage.geometry.center().y();
+
+    main.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return main.isActiveWindow(); }));
+    Seen fromMain;
+    answerNextBox(fromMain);
+    platform::ShowMessageText("From the main window");
+    EXPECT_EQ(fromMain.text, "From the main window");
+    EXPECT_EQ(fromMain.parent, &main);
+}
 
 TEST_F(SettingsWindowTest, PlacesItselfBesideTheMainWindow) {
     app->str_ProductID = "K40T";

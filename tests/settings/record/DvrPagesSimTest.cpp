@@ -302,6 +302,58 @@ TEST_F(DvrPagesSimTest, DateValuesOutOfRangeGoBackAsRead) {
     EXPECT_EQ(DeviceValue(CGI_GETDVRDATE, "FORMAT"), 7);
 }
 
+// A daylight time whose hour or minute the picker cannot show reads "--" in
+// that part, as a list shows no choice, and the part in range reads as it
+// is; untouched, it goes back as read. Once the operator edits the picker it
+// holds what it shows.
+TEST_F(DvrPagesSimTest, DaylightTimesOutOfRangeShowOnlyTheirPartsInRange) {
+    Start("K87R");
+    sim::DvrDateSettings held = device->State().Dvr().Date();
+    held.rule.adjustHour = 1;
+    held.rule.adjustMinute = 75;
+    held.rule.startHour = 30;
+    held.rule.startMinute = 64;
+    held.rule.endHour = 25;
+    held.rule.endMinute = 30;
+    device->State().Dvr().SetDate(held);
+    auto* date = Show<DVRDatePage>("Date");
+    ASSERT_NE(date, nullptr);
+    ASSERT_TRUE(date->IsActive());
+    EXPECT_EQ(date->m_dtAdjust->text(), "01 : --");
+    EXPECT_EQ(date->m_dtStart->text(), "-- : --");
+    EXPECT_EQ(date->m_dtEnd->text(), "-- : 30");
+
+    // An APPLY of the clock alone sends the three back as the device has them.
+    device->ClearRequests();
+    date->m_dtClock->setTime(date->m_dtClock->time().addSecs(60));
+    DvrDatePageValues v;
+    date->GetValues(v);
+    EXPECT_EQ((std::pair{v.current.iAdjustHour, v.current.iAdjustMinute}), (std::pair{1, 75}));
+    EXPECT_EQ((std::pair{v.current.iStartHour, v.current.iStartMinute}), (std::pair{30, 64}));
+    EXPECT_EQ((std::pair{v.current.iEndHour, v.current.iEndMinute}), (std::pair{25, 30}));
+
+    // The operator steps the adjust hour up: the picker shows the whole time it now holds.
+    date->m_dtAdjust->setFocus();
+    QTest::keyClick(date->m_dtAdjust, Qt::Key_Up);
+    EXPECT_EQ(date->m_dtAdjust->text(), "02 : 00");
+    // ... and the end minute: the hour comes in at 00 and is shown.
+    date->m_dtEnd->setFocus();
+    QTest::keyClick(date->m_dtEnd, Qt::Key_Up);
+    EXPECT_EQ(date->m_dtEnd->text(), "00 : 31");
+    dialog->OnClickApply();
+    std::map<std::string, std::string> sent;
+    for (const auto& r : device->Requests())
+        if (r.path == "/SetDvrDate.cgi")
+            sent.insert(r.params.begin(), r.params.end());
+    EXPECT_EQ(sent["CHDAYLIGHTTIME"], "1");
+    EXPECT_EQ(sent["ADJUSTHOUR"], "2");
+    EXPECT_EQ(sent["ADJUSTMINUTE"], "0");
+    EXPECT_EQ(sent["ENDHOUR"], "0");
+    EXPECT_EQ(sent["ENDMINUTE"], "31");
+    EXPECT_EQ(sent["STARTHOUR"], "30");
+    EXPECT_EQ(sent["STARTMINUTE"], "64");
+}
+
 TEST_F(DvrPagesSimTest, TwoChannelServerAlarmPageKeepsThePictureSizeAndStoresTheClientsSwitch) {
     Start("K32R");
     // The device holds VGA pictures, AUTO duration, and inputs 1 and 3 on CH2.

@@ -51,7 +51,19 @@ class PagesSimTest : public ::testing::Test {
     // Logs in to a device of the model as user and opens the settings window.
     void Open(const std::string& model, const std::string& firmware = "", const std::string& user = "admin",
               const std::string& password = "1234") {
-        testsupport::StartSimulatedDevice(device, model, firmware);
+        if (stallSeconds > 0) {
+            sim::SimOptions o;
+            o.model = model;
+            o.firmware = firmware;
+            o.stallSeconds = stallSeconds;
+            device = std::make_unique<sim::DeviceSimulator>(o);
+            std::string error;
+            ASSERT_TRUE(device->Start(&error)) << error;
+            g_strLocalIPAddress = "127.0.0.1";
+            SetServerTarget("127.0.0.1", device->Port());
+        } else {
+            testsupport::StartSimulatedDevice(device, model, firmware);
+        }
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(LogIn(user, password));
         g_lpApp->CSettingINI.m_strUserName = user;
@@ -119,6 +131,9 @@ class PagesSimTest : public ::testing::Test {
         action();
     }
 
+    // How long a stalled command holds its connection before the device
+    // drops it (0: the simulator's own bound).
+    int stallSeconds = 0;
     testsupport::SystemObjectScope scope;
     std::unique_ptr<sim::DeviceSimulator> device;
     std::unique_ptr<MySystemDialog> dialog;

@@ -1,9 +1,13 @@
 // The pages of the two-channel server, the camera and the K77S family against
 // simulated devices: values shown, changes stored by the device, "Sync Time",
-// the pages a model does not offer, and account changes on every model.
+// the pages a model does not offer, account changes on every model, and
+// where each peripheral value lands in the PERI section.
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTreeWidget>
+
+#include <cstring>
+#include <vector>
 
 #include "PagesSimFixture.h"
 #include "core/config/SysCfgFieldText.h"
@@ -167,5 +171,44 @@ TEST_F(ServerPagesTest, AccountChangesHoldAtTheNextLoginOnEveryModel) {
         EXPECT_TRUE(LogIn("admin", "1234"));
         EXPECT_EQ(Stored(sim::kSecSECURE)[0xa8 + 2], 20); // HIGH USER
         dialog.reset();
+    }
+}
+
+// Each value of either peripheral lands in its own bytes of the device's
+// PERI section and nothing else there moves.
+TEST_F(ServerPagesTest, EachPeripheralValueLandsInItsOwnBytes) {
+    struct Field {
+        const char* what;
+        int control; // ID box or list
+        bool list;
+        int value; // the ID, or the list position
+        size_t offset;
+        std::vector<uint8_t> bytes; // what the device then holds there
+    } fields[] = {
+        {"peripheral 1 ID", 1040, false, 77, 0x0c, {77}},
+        {"peripheral 2 ID", 1041, false, 201, 0x0d, {201}},
+        {"peripheral 1 model", 1302, true, 9, 0x02, {9}},                          // 4CH MPEG2 DVR
+        {"peripheral 2 model", 1303, true, 10, 0x03, {25}},                        // PTZ(P-D)
+        {"peripheral 1 baud rate", 1301, true, 6, 0x04, {0x00, 0xc2, 0x01, 0x00}}, // 115200
+        {"peripheral 2 baud rate", 1304, true, 1, 0x08, {0xc0, 0x12, 0x00, 0x00}}, // 4800
+    };
+    Open("K32R");
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.what);
+        Reopen();
+        ASSERT_TRUE(Show(&dialog->m_PeripheralPage));
+        const std::vector<uint8_t> before = Stored(sim::kSecPERI);
+        ASSERT_EQ(before.size(), 16u);
+        std::vector<uint8_t> expected = before;
+        std::memcpy(expected.data() + f.offset, f.bytes.data(), f.bytes.size());
+        ASSERT_NE(expected, before);
+        if (f.list)
+            Ctl<QComboBox>(&dialog->m_PeripheralPage, f.control)->setCurrentIndex(f.value);
+        else
+            Type(Ctl<QLineEdit>(&dialog->m_PeripheralPage, f.control), QString::number(f.value));
+        dialog->OnClickApply();
+        EXPECT_TRUE(boxes.Texts().empty());
+        EXPECT_EQ(Sent("/SetSysCfg.cgi", "PERI"), 1);
+        EXPECT_EQ(Stored(sim::kSecPERI), expected);
     }
 }

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,13 @@ TEST_F(MainWindowInitTest, NoDeviceInformationShowsWhyAndDoesNotOpen) {
         StartDevice("K87R");
         m_boxes.clear();
         device->SetFaults({c.fault});
+        // A window that opened all the same is closed, so the test ends.
+        QTimer opened;
+        QObject::connect(&opened, &QTimer::timeout, [this] {
+            if (m_window && m_window->isVisible())
+                m_window->done(QDialog::Accepted);
+        });
+        opened.start(50);
         EXPECT_EQ(Window().DoModal(), QDialog::Rejected);
         EXPECT_TRUE(Window().InitFailed());
         EXPECT_FALSE(Window().isVisible());

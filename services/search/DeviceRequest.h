@@ -13,7 +13,8 @@ constexpr WORD kSearchCommandTimeout = 15; // seconds, sending and receiving
 // Requests open with SessionRequest (the command, "Cookie" first).
 
 // Sends the request; with a reply buffer, *lpdwReplyLength is its capacity on
-// entry and the body length on return. TRUE on a status-200 reply.
+// entry and the body length on return. TRUE on a status-200 reply whose body
+// came whole.
 BOOL SendSessionRequest(const CCGIRequest& request, BYTE* lpReply = nullptr, DWORD* lpdwReplyLength = nullptr,
                         CommandStatus_Struct* lpStatus = nullptr);
 

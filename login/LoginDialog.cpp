@@ -440,6 +440,8 @@ DWORD LoginDialog::LoginThread(const LoginThreadArgs& args, platform::Event& sto
                                        &status, sizeof status, reply, &length, 15, 15, 0);
     if (stop.IsSet())
         return 0; // a newer attempt or the closing window ended this one: no answer
+    if (!sent && IsReplyCut(status))
+        return fail(LOGIN_FAILED_REPLY_CUT); // a part of a reply is no answer to read
     if (!sent)
         return fail(status.dwHttpStatus == 202 ? LOGIN_FAILED_TOO_MANY : LOGIN_FAILED_PROCEDURE);
     const std::string_view text = ReplyText(reply, length);
@@ -489,6 +491,10 @@ void LoginDialog::OnLoginFailed(int code, DWORD attempt) {
         break;
     case LOGIN_FAILED_TOO_MANY:
         m_strFailText = "Too many user";
+        m_fLoginFailed = true;
+        break;
+    case LOGIN_FAILED_REPLY_CUT:
+        m_strFailText = QString::fromStdString(platform::LoadStringText(IDS_LOGIN_REPLY_CUT_SHORT));
         m_fLoginFailed = true;
         break;
     case LOGIN_FAILED_UNSUPPORTED: {

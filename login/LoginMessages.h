@@ -13,6 +13,7 @@ constexpr int WM_POSTLOGINSUCCESS = 0x422; // lParam: attempt number
 constexpr int LOGIN_FAILED_PROCEDURE = 1;   // "Login procedure failed"
 constexpr int LOGIN_FAILED_TOO_MANY = 2;    // "Too many user"
 constexpr int LOGIN_FAILED_UNSUPPORTED = 3; // "No support this device"
+constexpr int LOGIN_FAILED_REPLY_CUT = 4;   // "Login reply ended early"
 
 // Edit controls of the login window.
 constexpr int IDC_LOGIN_USER = 1040;

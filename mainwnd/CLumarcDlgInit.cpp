@@ -135,11 +135,13 @@ BOOL CLumarcDlg::RunInitialisation() {
     SetNewFrameHeader(newHeader);
     std::vector<BYTE> reply(kDeviceInfoReplySize, 0);
     DWORD length = DWORD(reply.size() - 1);
+    CommandStatus_Struct status;
     if (!request.IsValid() ||
-        !QuiloSendCommand(CGI_GETDEVICEINFO, request.GetBuffer(), request.GetLength(), nullptr, 0, nullptr, 0,
-                          reply.data(), &length, 15, 15, FALSE) ||
+        !QuiloSendCommand(CGI_GETDEVICEINFO, request.GetBuffer(), request.GetLength(), nullptr, 0, &status,
+                          sizeof status, reply.data(), &length, 15, 15, FALSE) ||
         length == 0) {
-        m_uInitFailMessage = IDS_DEVICE_NOT_CONNECTED;
+        // A reply that ended early stops the sign-in with its own message.
+        m_uInitFailMessage = IsReplyCut(status) ? IDS_DEVICE_INFO_CUT : IDS_DEVICE_NOT_CONNECTED;
         return FALSE;
     }
 

@@ -74,6 +74,8 @@ BOOL QuiloSendCommandEx(BYTE bCommandID, const char* lpszURL, DWORD /*dwURLLengt
                         WORD wReceiveTimeout, WORD fShowTimeoutMessage, BOOL* lpfRequestSent) {
     if (lpfRequestSent)
         *lpfRequestSent = FALSE;
+    if (lpStatus)
+        lpStatus->dwReplyFlags = 0;
     const DWORD capacity = lpdwReceiveLength ? *lpdwReceiveLength : 0;
     if (lpdwReceiveLength)
         *lpdwReceiveLength = 0;
@@ -152,8 +154,12 @@ BOOL QuiloSendCommandEx(BYTE bCommandID, const char* lpszURL, DWORD /*dwURLLengt
         while (count < *bodyLength) {
             int n = sock.Receive(reinterpret_cast<char*>(lpReceiveBuffer) + count, int(*bodyLength - count),
                                  wReceiveTimeout);
-            if (n <= 0)
-                break; // cut off: the caller has what came
+            if (n <= 0) {
+                // Cut off: the caller keeps what came, but never as a whole reply.
+                if (lpStatus)
+                    lpStatus->dwReplyFlags |= COMMAND_REPLY_CUT;
+                return FALSE;
+            }
             count += DWORD(n);
             *lpdwReceiveLength = count;
         }

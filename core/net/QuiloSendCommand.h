@@ -5,18 +5,31 @@
 
 #include "platform/WinTypes.h"
 
+// dwReplyFlags: COMMAND_REPLY_CUT when a status-200 reply's body ended before
+// the length its "Content-Length" announced.
+constexpr DWORD COMMAND_REPLY_CUT = 0x1;
+
 struct CommandStatus_Struct {
-    DWORD dwReserved = 0;
+    DWORD dwReplyFlags = 0; // cleared by the sender at the start of every exchange
     DWORD dwHttpStatus = 0; // the status of a reply that was not 200
 };
 static_assert(sizeof(CommandStatus_Struct) == 8);
+
+inline bool IsReplyCut(const CommandStatus_Struct& status) {
+    return (status.dwReplyFlags & COMMAND_REPLY_CUT) != 0;
+}
 
 // Returns TRUE on a status-200 reply (command 13, the reboot, as soon as it
 // is sent). lpReceiveBuffer and lpdwReceiveLength go together: on entry
 // *lpdwReceiveLength is the capacity of lpReceiveBuffer in bytes, on return
 // the body length. A reply header longer than 4096 bytes or a body longer than
-// the capacity fails the exchange. A body cut off midway returns TRUE with the
-// bytes received so far. A non-200 status goes into lpStatus->dwHttpStatus.
+// the capacity fails the exchange. A body cut off midway (the connection
+// closed, failed or went quiet before the announced length) fails the exchange
+// too, for every caller: the bytes received so far stay in lpReceiveBuffer
+// with their count in *lpdwReceiveLength, and lpStatus (when given) is marked
+// COMMAND_REPLY_CUT, so a caller that can use a part of a reply tells it from
+// a whole one and from a failure without a body. A non-200 status goes into
+// lpStatus->dwHttpStatus.
 // A URL holding a control byte, a space or "#" is refused.
 BOOL QuiloSendCommand(BYTE bCommandID, const char* lpszURL, DWORD dwURLLength, const BYTE* lpSendBuffer,
                       DWORD dwSendLength, CommandStatus_Struct* lpStatus, DWORD dwStatusSize,

@@ -12,6 +12,7 @@
 #include "core/session/SessionGlobals.h"
 #include "core/session/WindowMessages.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 
 Login* g_lpLogin = nullptr;
 
@@ -42,9 +43,10 @@ DWORD Login_Thread(const LoginParameters& params, platform::Event& stop) {
     BYTE reply[kLoginReplySize] = {};
     ClearSessionID();
     DWORD length = sizeof reply;
-    if (!QuiloSendCommand(CGI_LOGIN, login.GetBuffer(), login.GetLength(), nullptr, 0, nullptr, 0, reply,
-                          &length, 15, 15, 0))
-        return Fail(params, 4040);
+    CommandStatus_Struct status;
+    if (!QuiloSendCommand(CGI_LOGIN, login.GetBuffer(), login.GetLength(), nullptr, 0, &status, sizeof status,
+                          reply, &length, 15, 15, 0))
+        return Fail(params, IsReplyCut(status) ? IDS_LOGIN_REPLY_CUT : 4040);
     LoginReply parsed = ParseLoginReply(ReplyText(reply, length));
     if (!parsed.sessionId)
         return Fail(params, 4040);
@@ -56,9 +58,11 @@ DWORD Login_Thread(const LoginParameters& params, platform::Event& stop) {
     BuildDeviceInfoRequest(info, false);
     std::memset(reply, 0, sizeof reply);
     length = sizeof reply;
-    if (!info.IsValid() || !QuiloSendCommand(CGI_GETDEVICEINFO, info.GetBuffer(), info.GetLength(), nullptr,
-                                             0, nullptr, 0, reply, &length, 15, 15, 0))
+    if (!info.IsValid())
         return Fail(params, 4040);
+    if (!QuiloSendCommand(CGI_GETDEVICEINFO, info.GetBuffer(), info.GetLength(), nullptr, 0, &status,
+                          sizeof status, reply, &length, 15, 15, 0))
+        return Fail(params, IsReplyCut(status) ? IDS_DEVICE_INFO_CUT : 4040);
     std::string_view text = ReplyText(reply, length);
     if (text.empty())
         return Fail(params, 4040);

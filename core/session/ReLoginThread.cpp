@@ -89,7 +89,7 @@ DWORD ReLogin_Thread(platform::Event& stop) {
             if (!QuiloSendCommand(CGI_LOGIN, login.GetBuffer(), login.GetLength(), nullptr, 0, &status,
                                   sizeof status, reply, &length, 20, 20, 0)) {
                 app->w_LoginResult = status.dwHttpStatus == 202 ? 102 : 100;
-                WriteTraceLog("login failed");
+                WriteTraceLog(IsReplyCut(status) ? "login failed: the reply ended early" : "login failed");
                 if (hostName)
                     SetServerTarget(target.serverName, GetServerTarget().webPort);
             } else {
@@ -121,9 +121,13 @@ DWORD ReLogin_Thread(platform::Event& stop) {
             std::memset(reply, 0, sizeof reply);
             WriteTraceLog("start to send get device info command");
             DWORD length = sizeof reply;
-            if (!info.IsValid() || !QuiloSendCommand(CGI_GETDEVICEINFO, info.GetBuffer(), info.GetLength(),
-                                                     nullptr, 0, nullptr, 0, reply, &length, 20, 20, 0)) {
-                WriteTraceLog("Command failed");
+            CommandStatus_Struct status;
+            if (!info.IsValid() ||
+                !QuiloSendCommand(CGI_GETDEVICEINFO, info.GetBuffer(), info.GetLength(), nullptr, 0, &status,
+                                  sizeof status, reply, &length, 20, 20, 0)) {
+                // A part of the device information is no device information: try again.
+                WriteTraceLog(IsReplyCut(status) ? "Command failed: the reply ended early"
+                                                 : "Command failed");
             } else {
                 WriteTraceLog("Command success");
                 std::string_view text = ReplyText(reply, length);

@@ -107,3 +107,21 @@ constexpr unsigned IDS_CHOOSE_TIME_ZONE = 19103;
 constexpr unsigned IDS_BYTE_OUT_OF_RANGE = 19104;
 // "The device's event log is empty."
 constexpr unsigned IDS_EVENT_LOG_EMPTY = 19105;
+// "The device's answer ended early: the list holds only the %d log entries that came, not the whole log."
+constexpr unsigned IDS_LOG_CUT_SHORT = 4970;
+// "The device's answer ended early: no log entry came."
+constexpr unsigned IDS_LOG_CUT_EMPTY = 4971;
+// "The device's answer ended early: the list holds only the %d records that came, not the device's whole
+// list."
+constexpr unsigned IDS_SEARCH_LIST_CUT_SHORT = 4972;
+// "The device's answer ended early: no record of the list came."
+constexpr unsigned IDS_SEARCH_LIST_CUT_EMPTY = 4973;
+// "The device's answer ended early: the disk list did not come whole, so no disk is listed."
+constexpr unsigned IDS_DISK_LIST_CUT = 4974;
+// "Login reply ended early"
+constexpr unsigned IDS_LOGIN_REPLY_CUT_SHORT = 4975;
+// "The device's answer to the login ended early. Please try again."
+constexpr unsigned IDS_LOGIN_REPLY_CUT = 4976;
+// "The device's answer to the device information request ended early. The sign-in stops; please connect
+// again."
+constexpr unsigned IDS_DEVICE_INFO_CUT = 4977;

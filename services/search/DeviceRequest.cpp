@@ -13,3 +13,10 @@ BOOL SendSessionRequest(const CCGIRequest& request, BYTE* lpReply, DWORD* lpdwRe
                             lpStatus ? lpStatus : &status, sizeof(CommandStatus_Struct), lpReply,
                             lpdwReplyLength, kSearchCommandTimeout, kSearchCommandTimeout, 0);
 }
+
+SessionReply SendSessionRequestForReply(const CCGIRequest& request, BYTE* lpReply, DWORD* lpdwReplyLength) {
+    CommandStatus_Struct status{};
+    if (SendSessionRequest(request, lpReply, lpdwReplyLength, &status))
+        return SessionReply::Whole;
+    return IsReplyCut(status) ? SessionReply::Cut : SessionReply::Failed;
+}

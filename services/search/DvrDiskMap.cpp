@@ -49,10 +49,13 @@ std::optional<int> DiskNumberFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<DvrDiskMap> FetchDvrDiskMap() {
+std::optional<DvrDiskMap> FetchDvrDiskMap(bool* lpfCut) {
     BYTE reply[kDiskReplyBuffer] = {};
     DWORD length = sizeof reply;
-    if (!SendSessionRequest(SessionRequest(CGI_GETDVRHDD), reply, &length))
+    const SessionReply sent = SendSessionRequestForReply(SessionRequest(CGI_GETDVRHDD), reply, &length);
+    if (lpfCut)
+        *lpfCut = sent == SessionReply::Cut;
+    if (sent != SessionReply::Whole)
         return std::nullopt;
     return ParseDvrDiskReply(reply, std::min<size_t>(length, sizeof reply));
 }

@@ -35,5 +35,8 @@ std::string DiskName(int diskNumber);
 // other text.
 std::optional<int> DiskNumberFromName(std::string_view name);
 
-// Asks the device for its disk list; none when the request fails.
-std::optional<DvrDiskMap> FetchDvrDiskMap();
+// Asks the device for its disk list; none when the request fails. A reply
+// that ended before its announced length gives none as well (a part of the
+// map would leave disks out unseen), and sets *lpfCut when given, so that the
+// window can say why no disk is listed.
+std::optional<DvrDiskMap> FetchDvrDiskMap(bool* lpfCut = nullptr);

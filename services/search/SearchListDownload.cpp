@@ -31,7 +31,8 @@ int DownloadSearchList(const SearchListDownload_Struct& d, std::vector<SEARCH_LI
         first = false;
         BYTE reply[kSearchListReplyBuffer];
         DWORD length = sizeof reply;
-        if (!SendSessionRequest(request, reply, &length)) {
+        const SessionReply sent = SendSessionRequestForReply(request, reply, &length);
+        if (sent == SessionReply::Failed) {
             progress(PROGRESS_HIDE, 0);
             return stopped() ? SEARCHLIST_STOPPED : SEARCHLIST_FAILED;
         }
@@ -46,6 +47,12 @@ int DownloadSearchList(const SearchListDownload_Struct& d, std::vector<SEARCH_LI
             if (list.size() >= maximum)
                 break;
             list.push_back(r);
+        }
+        if (sent == SessionReply::Cut && list.size() < maximum) {
+            // The page ended early: its whole records stay, but the list is
+            // not the device's whole list, and the page is no sign of its end.
+            progress(PROGRESS_HIDE, 0);
+            return stopped() ? SEARCHLIST_STOPPED : SEARCHLIST_CUT;
         }
         if (page.wBuffeSize != 0)
             progress(PROGRESS_POSITION, int(list.size()));

@@ -22,6 +22,8 @@ enum SearchListResult : int {
     SEARCHLIST_DONE = 0,
     SEARCHLIST_FAILED = 1,  // a request failed: "Send command to device is failed !!"
     SEARCHLIST_STOPPED = 2, // the window went away
+    SEARCHLIST_CUT = 3,     // a reply ended before its announced length: the download stopped there,
+                            // and the list holds the whole records that came
 };
 
 constexpr unsigned kSearchListShortPage = 10; // a page with fewer records ends the paging

@@ -26,8 +26,13 @@ ServerLogOutcome ReadServerLog(ServerLogFetch& f) {
     DWORD length = sizeof countReply;
     CCGIRequest request = SessionRequest(CGI_GETLOG);
     request.AddParameter("STATE", "COUNT");
-    if (!SendSessionRequest(request, countReply, &length))
-        return stopped() ? ServerLogOutcome::Stopped : ServerLogOutcome::Failed;
+    const SessionReply counted = SendSessionRequestForReply(request, countReply, &length);
+    if (counted != SessionReply::Whole) {
+        if (stopped())
+            return ServerLogOutcome::Stopped;
+        // A cut count is no count: "COUNT=75;" cut after "COUNT=7" is not 7.
+        return counted == SessionReply::Cut ? ServerLogOutcome::Cut : ServerLogOutcome::Failed;
+    }
     const long count = ParseServerLogCount(ReplyText(countReply, std::min<DWORD>(length, sizeof countReply)));
     if (count <= 0)
         return ServerLogOutcome::Empty;
@@ -49,7 +54,8 @@ ServerLogOutcome ReadServerLog(ServerLogFetch& f) {
         request.AddParameter("STATE", firstPage ? "LAST" : "PRE");
         firstPage = false;
         length = DWORD(page.size());
-        if (!SendSessionRequest(request, page.data(), &length)) {
+        const SessionReply sent = SendSessionRequestForReply(request, page.data(), &length);
+        if (sent == SessionReply::Failed) {
             progress(PROGRESS_HIDE, 0);
             return stopped() ? ServerLogOutcome::Stopped : ServerLogOutcome::Failed;
         }
@@ -59,11 +65,24 @@ ServerLogOutcome ReadServerLog(ServerLogFetch& f) {
         }
         const int whole = int(std::min<size_t>(length, page.size()) / kServerLogRecordSize);
         const int n = std::min(whole, kServerLogMaxEntries - fetched);
+        if (n > 0)
+            std::memcpy(f.lpLogBuffer + size_t(fetched) * kServerLogRecordSize, page.data(),
+                        size_t(n) * kServerLogRecordSize);
+        fetched += n;
+        if (sent == SessionReply::Cut) {
+            // The page ended early: its whole entries are kept, but the
+            // reading stops here and, unless what came already holds all
+            // that was wanted, says so; a short page read from a cut reply
+            // is no sign of the log's oldest page.
+            if (fetched >= aim || fetched >= kServerLogMaxEntries)
+                break;
+            if (f.lpLogCount)
+                f.lpLogCount->store(fetched);
+            progress(PROGRESS_HIDE, 0);
+            return ServerLogOutcome::Cut;
+        }
         if (n == 0)
             break;
-        std::memcpy(f.lpLogBuffer + size_t(fetched) * kServerLogRecordSize, page.data(),
-                    size_t(n) * kServerLogRecordSize);
-        fetched += n;
         if (f.lpLogCount)
             f.lpLogCount->store(fetched);
         if (n < kServerLogPageEntries)

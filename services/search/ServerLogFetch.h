@@ -22,13 +22,15 @@ class CoreThread;
 // To the General page: wParam = outcome, lParam 0.
 constexpr int WM_POSTGETLOGSTATUS = platform::WM_USER + 0x11;
 
-// The outcome of a reading (SERVERLOG_STOPPED, _DONE, _EMPTY, _FAILED), the
-// number that goes out as the message's wParam.
+// The outcome of a reading (SERVERLOG_STOPPED, _DONE, _EMPTY, _FAILED, _CUT),
+// the number that goes out as the message's wParam.
 enum class ServerLogOutcome : int {
     Stopped = 0, // cancelled: nothing is posted
     Done = 1,    // the entry count holds the entries in the buffer
     Empty = 2,   // the device reports an empty log
     Failed = 4,  // a request failed
+    Cut = 8,     // a reply ended before its announced length: the reading stopped there, and the
+                 // entry count holds the whole entries that came (0 when the count reply was cut)
 };
 
 constexpr int kServerLogPageEntries = 30; // a page of fewer entries is the oldest

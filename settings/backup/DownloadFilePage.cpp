@@ -4,6 +4,7 @@
 #include "core/session/App_Struct.h"
 #include "core/session/KernelChannel.h"
 #include "platform/MessageBox.h"
+#include "res/strings/MessageIds.h"
 #include "services/backup/NetBackupProtocol.h"
 #include "services/backup/PlayerHandOff.h"
 #include "services/disc/CCDWriter.h"
@@ -106,7 +107,8 @@ BOOL DownloadFilePage::OnInitDialog() {
         m_strFilePath = Std(Text(kSetPathFirstText));
     }
 
-    if (const std::optional<DvrDiskMap> disks = FetchDvrDiskMap()) {
+    bool diskListCut = false;
+    if (const std::optional<DvrDiskMap> disks = FetchDvrDiskMap(&diskListCut)) {
         m_disks = *disks;
         for (int disk : m_disks.PresentDisks())
             m_hdd->addItem(Qt8(DiskName(disk)));
@@ -119,6 +121,8 @@ BOOL DownloadFilePage::OnInitDialog() {
         m_hdd->setEnabled(m_hdd->count() > 0);
     }
     ShowValues();
+    if (diskListCut)
+        platform::ShowMessageId(IDS_DISK_LIST_CUT); // "The device's answer ended early: the disk list ..."
     return TRUE;
 }
 

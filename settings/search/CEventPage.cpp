@@ -22,6 +22,7 @@
 struct SearchListJob {
     enum Kind { DiskList, Download } kind = DiskList;
     std::optional<DvrDiskMap> map; // the disk list; none when the request failed
+    bool fDiskListCut = false;     // the disk list's reply ended early
     SearchListDownload_Struct request;
     int iHDDIndex = -1; // the disk's list index and the list kind when the download started
     int iListType = -1;
@@ -97,7 +98,7 @@ bool CEventPage::StartJob(std::shared_ptr<SearchListJob> job) {
     m_job = job;
     m_thread = CoreThread::Start("CEventPage", [page, job](platform::Event& stop) -> DWORD {
         if (job->kind == SearchListJob::DiskList) {
-            job->map = FetchDvrDiskMap();
+            job->map = FetchDvrDiskMap(&job->fDiskListCut);
         } else {
             job->request.lpStopEvent = &stop;
             job->result = DownloadSearchList(job->request, job->list);
@@ -141,9 +142,12 @@ void CEventPage::OnJobDone(std::shared_ptr<SearchListJob> job) {
 void CEventPage::OnDiskListDone(SearchListJob& job) {
     if (!job.map) {
         // The device did not answer: the page stays empty; "Download HDD
-        // List" then says that no disk exists.
+        // List" then says that no disk exists. An answer that ended early
+        // is said at once, so the empty list is not taken for no disk.
         ShowValues();
         EnableControls();
+        if (job.fDiskListCut)
+            platform::ShowMessageId(IDS_DISK_LIST_CUT);
         return;
     }
     const SettingsLocalOptions& saved = LocalOptions();
@@ -195,19 +199,22 @@ void CEventPage::OnDownloadHDDList() {
 void CEventPage::OnDownloadDone(SearchListJob& job) {
     m_state.m_SearchList = std::move(job.list);
     m_state.m_wCurExitListNumber = WORD(m_state.m_SearchList.size());
-    if (job.result != SEARCHLIST_DONE) {
+    const bool cut = job.result == SEARCHLIST_CUT;
+    if (job.result != SEARCHLIST_DONE && !cut) {
         // The records taken so far stay, but no list opens.
         platform::ShowMessageId(IDS_SEND_COMMAND_FAILED); // "Send command to device is failed !!"
         return;
     }
     if (m_state.m_SearchList.empty()) {
-        platform::ShowMessageId(IDS_NO_LIST_DATA); // "NO LIST DATA"
+        // "The device's answer ended early: no record of the list came." / "NO LIST DATA"
+        platform::ShowMessageId(cut ? IDS_SEARCH_LIST_CUT_EMPTY : IDS_NO_LIST_DATA);
         return;
     }
     // The list stays the page's and unchanged while the dialog is open: a
     // new download cannot start until it is closed.
     CFullListDialog dialog(this, &m_state.m_SearchList, SearchListTitle(job.iListType), BYTE(job.iHDDIndex),
                            BYTE(job.iListType), Sheet());
+    dialog.SetReplyCut(cut); // the list then says it holds only the records that came
     m_pFullList = &dialog;
     dialog.exec();
     m_pFullList = nullptr;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 
 #include "platform/MessageBox.h"
 #include "res/strings/MessageIds.h"
+#include "settings/search/CutReplyText.h"
 #include "settings/search/PickedEvent.h"
 
 CFullListDialog::CFullListDialog(QWidget* parent, const std::vector<SEARCH_LIST_RECORD>* list,
@@ -19,6 +21,8 @@ CFullListDialog::CFullListDialog(QWidget* parent, const std::vector<SEARCH_LIST_
       m_bListType(bListType), m_pOwner(owner ? owner : parent) {
     setWindowTitle("Full List");
     auto* layout = new QVBoxLayout(this);
+    m_pCutNotice = NewCutNotice(this);
+    layout->addWidget(m_pCutNotice);
     m_pList = new QTreeWidget(this);
     m_pList->setObjectName("1458");
     m_pList->setRootIsDecorated(false);
@@ -68,6 +72,8 @@ void CFullListDialog::showEvent(QShowEvent* event) {
 
 BOOL CFullListDialog::OnInitDialog() {
     setWindowTitle(QString::fromStdString(m_strTitle));
+    ShowCutNotice(m_pCutNotice, m_fReplyCut, IDS_SEARCH_LIST_CUT_SHORT,
+                  m_pRecords ? int(m_pRecords->size()) : 0);
     m_pList->setColumnCount(4);
     m_pList->setHeaderLabels({"NO.", "EVENT", "CHANNEL", "TIME"});
     const int widths[] = {40, 100, 120, 250};

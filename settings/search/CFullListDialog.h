@@ -14,6 +14,7 @@
 #include "services/search/SearchListRecord.h"
 
 class QCheckBox;
+class QLabel;
 class QTreeWidget;
 
 class CFullListDialog : public QDialog {
@@ -25,6 +26,10 @@ class CFullListDialog : public QDialog {
     CFullListDialog(QWidget* parent, const std::vector<SEARCH_LIST_RECORD>* list, std::string title,
                     BYTE bHDDIndex, BYTE bListType, QObject* owner = nullptr);
 
+    // The download ended early: a line above the list says that the records
+    // are only those that came. Set before the dialog is shown.
+    void SetReplyCut(bool cut) { m_fReplyCut = cut; }
+
     BOOL OnInitDialog();
     // A click on a filter box (1462 ALARM, 1460 MANUAL, 1463 MOTION, 1456 SYSTEM).
     void OnFilterClicked(int id);
@@ -33,6 +38,8 @@ class CFullListDialog : public QDialog {
     void OnListDoubleClick();
 
     QTreeWidget* List() const { return m_pList; }
+    // The line (hidden unless the download ended early).
+    QLabel* CutNotice() const { return m_pCutNotice; }
     QCheckBox* CheckBox(int id) const;
     const SearchListFilter& Filter() const { return m_filter; }
 
@@ -50,6 +57,7 @@ class CFullListDialog : public QDialog {
     BYTE m_bListType;
     QPointer<QObject> m_pOwner;
     QTreeWidget* m_pList = nullptr;
+    QLabel* m_pCutNotice = nullptr;
     QCheckBox* m_pAlarm = nullptr;
     QCheckBox* m_pManual = nullptr;
     QCheckBox* m_pMotion = nullptr;
@@ -57,5 +65,6 @@ class CFullListDialog : public QDialog {
     QCheckBox* m_pTimer = nullptr;
     SearchListFilter m_filter;
     std::vector<size_t> m_rowRecord; // the record shown in each row
+    bool m_fReplyCut = false;
     bool m_fInitialised = false;
 };

@@ -153,9 +153,13 @@ BOOL CPlaybackSearchDialog::OnInitDialog() {
 }
 
 BOOL CPlaybackSearchDialog::FillDiskList() {
-    const std::optional<DvrDiskMap> map = FetchDvrDiskMap();
-    if (!map)
+    bool cut = false;
+    const std::optional<DvrDiskMap> map = FetchDvrDiskMap(&cut);
+    if (!map) {
+        if (cut)
+            platform::ShowMessageId(IDS_DISK_LIST_CUT);
         return FALSE;
+    }
     m_byDiskMap = map->byDiskMap;
     QStringList names;
     for (int n : map->PresentDisks())

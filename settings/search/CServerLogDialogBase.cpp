@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -11,7 +12,9 @@
 #include <cstdio>
 
 #include "platform/StringTable.h"
+#include "res/strings/MessageIds.h"
 #include "settings/pages/PageControls.h"
+#include "settings/search/CutReplyText.h"
 
 namespace {
 
@@ -24,6 +27,8 @@ CServerLogDialogBase::CServerLogDialogBase(ServerLogFamily family, int resourceI
       m_dwEventMask(ServerLogInitialMask(family)) {
     setWindowTitle("Server Log");
     auto* layout = new QVBoxLayout(this);
+    m_pCutNotice = NewCutNotice(this);
+    layout->addWidget(m_pCutNotice);
     m_pList = new QTreeWidget(this);
     m_pList->setObjectName("1435");
     m_pList->setRootIsDecorated(false);
@@ -63,6 +68,10 @@ void CServerLogDialogBase::SetLogList(const BYTE* plogList, int count) {
     m_iCount = plogList ? std::clamp(count, 0, kServerLogMaxEntries) : 0;
 }
 
+void CServerLogDialogBase::SetReplyCut(bool cut) {
+    m_fReplyCut = cut;
+}
+
 QCheckBox* CServerLogDialogBase::CheckBox(int id) const {
     auto it = m_boxes.find(id);
     return it == m_boxes.end() ? nullptr : it->second;
@@ -84,6 +93,7 @@ BOOL CServerLogDialogBase::OnInitDialog() {
         headers << QString::fromStdString(platform::LoadStringText(8572));
         widths.push_back(40);
     }
+    ShowCutNotice(m_pCutNotice, m_fReplyCut, IDS_LOG_CUT_SHORT, m_iCount);
     m_pList->setColumnCount(int(headers.size()));
     m_pList->setHeaderLabels(headers);
     for (int c = 0; c < int(widths.size()); ++c) {

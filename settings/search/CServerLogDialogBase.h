@@ -13,6 +13,7 @@
 #include "services/search/ServerLogRecord.h"
 
 class QCheckBox;
+class QLabel;
 class QTreeWidget;
 class QHBoxLayout;
 
@@ -22,6 +23,11 @@ class CServerLogDialogBase : public QDialog {
     CServerLogDialogBase(ServerLogFamily family, int resourceId, QWidget* parent = nullptr);
 
     void SetLogList(const BYTE* plogList, int count);
+    // The reading ended early: a line above the list says that the entries
+    // are only those that came. Set before the dialog is shown.
+    void SetReplyCut(bool cut);
+    // The line (hidden unless the reading ended early).
+    QLabel* CutNotice() const { return m_pCutNotice; }
     DWORD EventMask() const { return m_dwEventMask; }
     int ResourceId() const { return m_iResourceId; }
     QTreeWidget* List() const { return m_pList; }
@@ -42,11 +48,13 @@ class CServerLogDialogBase : public QDialog {
     ServerLogFamily m_family;
     int m_iResourceId;
     QTreeWidget* m_pList = nullptr;
+    QLabel* m_pCutNotice = nullptr;
     QHBoxLayout* m_pButtons = nullptr;
     std::map<int, QCheckBox*> m_boxes;
     std::map<int, BOOL> m_fShow; // one member per check box, all 1 at construction
     DWORD m_dwEventMask;
     const BYTE* m_plogList = nullptr;
     int m_iCount = 0;
+    bool m_fReplyCut = false;
     bool m_fInitialised = false;
 };

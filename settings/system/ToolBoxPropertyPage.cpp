@@ -193,6 +193,18 @@ bool ToolBoxPropertyPage::event(QEvent* e) {
         EndFetch();
         platform::ShowMessageId(IDS_SEND_COMMAND_FAILED); // "Send command to device is failed !!"
         break;
+    case ServerLogOutcome::Cut:
+        // The entries that came are shown only under a line that says the
+        // answer ended early; with none, the box says so.
+        if (m_logReader.Count() > 0) {
+            ShowServerLogDialog(m_logReader.Buffer(), m_logReader.Count(), true);
+            EndFetch();
+        } else {
+            EndFetch();
+            // "The device's answer ended early: no log entry came."
+            platform::ShowMessageId(IDS_LOG_CUT_EMPTY);
+        }
+        break;
     default:
         break;
     }

@@ -75,9 +75,12 @@ TEST(LoginDialog, FailedAttemptsShowTheirTextAndKeepNoSession) {
     sim::SimOptions full;
     full.faults = {{"/Login.cgi", sim::FaultKind::Status, 202, 0}};
     auto busy = logintest::StartSimulator(full);
+    sim::SimOptions cutShort; // the login reply announces its whole body, brings half and closes
+    cutShort.faults = {{"/Login.cgi", sim::FaultKind::CloseMidBody, 0, 0}};
+    auto cut = logintest::StartSimulator(cutShort);
     auto device = logintest::StartSimulator("K32R");
     LoopbackDevice unknown("Session-ID=ABCD1234;Firmware-Version=1031;Product-ID=K99X;Host-Name=dvr1", false);
-    ASSERT_TRUE(busy && device);
+    ASSERT_TRUE(busy && cut && device);
     struct Case {
         const char* name;
         uint16_t port;
@@ -87,6 +90,7 @@ TEST(LoginDialog, FailedAttemptsShowTheirTextAndKeepNoSession) {
     const Case cases[] = {{"wrong password", device->Port(), "9999", "Login procedure failed"},
                           {"too many users", busy->Port(), "1234", "Too many user"},
                           {"no device", logintest::ClosedPort(), "1234", "Login procedure failed"},
+                          {"reply cut short", cut->Port(), "1234", "Login reply ended early"},
                           {"unknown model", unknown.Port(), "1234", "No support this device"}};
     for (const Case& c : cases) {
         g_lpApp->w_LoginResult = 0;
@@ -237,8 +241,8 @@ TEST(LoginDialog, SkinsButtonsTipsAndFocus) {
     LoginEnvironment env;
     auto w = OpenWindow(80);
     ASSERT_TRUE(w->SkinComplete());
-    for (int id : {IDC_LOGIN_PLAYER, IDC_LOGIN_CONNECT, IDC_LOGIN_CANCEL, IDC_LOGIN_ADDRESS_BOOK, IDC_LOGIN_SEARCH,
-                   IDC_LOGIN_COPY})
+    for (int id : {IDC_LOGIN_PLAYER, IDC_LOGIN_CONNECT, IDC_LOGIN_CANCEL, IDC_LOGIN_ADDRESS_BOOK,
+                   IDC_LOGIN_SEARCH, IDC_LOGIN_COPY})
         EXPECT_TRUE(w->Button(id)->isEnabled()) << id;
     // The tool whose window is not part of the program yet.
     EXPECT_FALSE(w->Button(IDC_LOGIN_UPGRADE)->isEnabled());

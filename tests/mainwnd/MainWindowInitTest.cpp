@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -215,15 +216,37 @@ TEST_F(MainWindowInitTest, ThePipelineSwitchesTheSkinAndPagesTheStripFromItsThre
 }
 
 TEST_F(MainWindowInitTest, NoDeviceInformationShowsWhyAndDoesNotOpen) {
-    StartDevice("K87R");
-    device->SetFaults({{"/Getdeviceinfo.cgi", sim::FaultKind::Status, 404}});
-    EXPECT_EQ(Window().DoModal(), QDialog::Rejected);
-    EXPECT_TRUE(Window().InitFailed());
-    EXPECT_FALSE(Window().isVisible());
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(WaitForHandle(app->h_StartToGetJpegImageEvent, 0), platform::WAIT_TIMEOUT);
-    m_window.reset(); // the destructor copes with the early stop
-    EXPECT_EQ(app->lp_MainDialog.load(), nullptr);
+    struct Case {
+        sim::FaultSpec fault;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"/Getdeviceinfo.cgi", sim::FaultKind::Status, 404, 0}, "It couldn't connect to device"},
+        // The whole body announced, half of it sent, then the connection closes.
+        {{"/Getdeviceinfo.cgi", sim::FaultKind::CloseMidBody, 0, 0},
+         "The device's answer to the device information request ended early. The sign-in stops; please "
+         "connect again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        StartDevice("K87R");
+        m_boxes.clear();
+        device->SetFaults({c.fault});
+        // A window that opened all the same is closed, so the test ends.
+        QTimer opened;
+        QObject::connect(&opened, &QTimer::timeout, [this] {
+            if (m_window && m_window->isVisible())
+                m_window->done(QDialog::Accepted);
+        });
+        opened.start(50);
+        EXPECT_EQ(Window().DoModal(), QDialog::Rejected);
+        EXPECT_TRUE(Window().InitFailed());
+        EXPECT_FALSE(Window().isVisible());
+        EXPECT_EQ(m_boxes, std::vector<std::string>{c.message});
+        EXPECT_EQ(WaitForHandle(app->h_StartToGetJpegImageEvent, 0), platform::WAIT_TIMEOUT);
+        m_window.reset(); // the destructor copes with the early stop
+        EXPECT_EQ(app->lp_MainDialog.load(), nullptr);
+    }
 }
 
 // Without its skins folder the window still opens, its controls without

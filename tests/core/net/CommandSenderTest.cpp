@@ -12,8 +12,8 @@
 #include "core/net/HttpExchange.h"
 #include "core/net/QuiloSendCommand.h"
 #include "core/net/ReplyKeys.h"
-#include "support/CoreSession.h"
 #include "core/session/LoginReply.h"
+#include "support/CoreSession.h"
 
 using namespace coretest;
 
@@ -126,7 +126,7 @@ TEST_F(CommandSenderTest, ARefusalFillsTheStatusRecord) {
     DWORD length = sizeof reply;
     EXPECT_FALSE(Send(r, &status, reply, &length));
     EXPECT_EQ(status.dwHttpStatus, 202u);
-    EXPECT_EQ(status.dwReserved, 0u);
+    EXPECT_FALSE(IsReplyCut(status));
     length = sizeof reply;
     EXPECT_FALSE(Send(r, nullptr, reply, &length));
 }
@@ -146,7 +146,7 @@ TEST_F(CommandSenderTest, AReplyInThreePiecesIsReadWhole) {
     EXPECT_EQ(text.back(), ';');
 }
 
-TEST_F(CommandSenderTest, ABodyCutOffMidwayGivesWhatCame) {
+TEST_F(CommandSenderTest, ABodyCutOffMidwayFailsButKeepsWhatCame) {
     StartDevice();
     const std::string session = LogIn();
     CCGIRequest info(CGI_GETDEVICEINFO);
@@ -154,12 +154,29 @@ TEST_F(CommandSenderTest, ABodyCutOffMidwayGivesWhatCame) {
     BYTE whole[1024];
     DWORD wholeLength = sizeof whole;
     ASSERT_TRUE(Send(info, nullptr, whole, &wholeLength));
-    device->SetFaults({{"*", sim::FaultKind::CloseMidBody, 0, 0}});
-    BYTE reply[1024];
-    DWORD length = sizeof reply;
-    ASSERT_TRUE(Send(info, nullptr, reply, &length));
-    EXPECT_LT(length, wholeLength);
-    EXPECT_EQ(std::memcmp(reply, whole, length), 0);
+    // The second request of the path is cut: half its body comes, then the
+    // connection closes. Every caller hears a failure; one that passes a
+    // status record also learns that the bytes it holds are a cut reply.
+    for (bool withStatus : {true, false}) {
+        SCOPED_TRACE(withStatus);
+        device->SetFaults({{"/Getdeviceinfo.cgi", sim::FaultKind::CloseMidBody, 0, 2}});
+        CommandStatus_Struct status;
+        BYTE reply[1024];
+        DWORD length = sizeof reply;
+        EXPECT_TRUE(Send(info, withStatus ? &status : nullptr, reply, &length));
+        length = sizeof reply;
+        EXPECT_FALSE(Send(info, withStatus ? &status : nullptr, reply, &length));
+        EXPECT_EQ(length, wholeLength / 2);
+        EXPECT_EQ(std::memcmp(reply, whole, length), 0);
+        if (withStatus) {
+            EXPECT_TRUE(IsReplyCut(status));
+            EXPECT_EQ(status.dwHttpStatus, 0u);
+            // The same record on a whole reply no longer says cut.
+            length = sizeof reply;
+            EXPECT_TRUE(Send(info, &status, reply, &length));
+            EXPECT_FALSE(IsReplyCut(status));
+        }
+    }
 }
 
 TEST_F(CommandSenderTest, ABodyLargerThanTheBufferFailsWithoutOverrun) {

@@ -245,6 +245,40 @@ TEST_P(SessionlessLoginTest, TheAttemptFailsAndIsRetriedUntilARealSession) {
 
 INSTANTIATE_TEST_SUITE_P(NoKeyOrEmptyValue, SessionlessLoginTest, ::testing::Values(0, 1));
 
+// The first reply of the path announces its whole body, brings half and closes.
+class CutReplyLoginTest : public LoginThreadTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CutReplyLoginTest, IsAFailedAttemptAndTheLoopTriesAgain) {
+    StartDevice("K87R");
+    ShortPauses();
+    app->i_LifeTime = 12345;
+    device->SetFaults({{GetParam(), sim::FaultKind::CloseMidBody, 0, 1}});
+    auto thread = CoreThread::Start("ReLogin_Thread", ReLogin_Thread);
+    ASSERT_TRUE(thread->WaitFinished(20000));
+    EXPECT_EQ(thread->ExitCode(), 0u);
+    EXPECT_TRUE(StartEventsSet());
+    window.Pump(100);
+    // start, failed, elapsed, retry, start again ... logged in: the main
+    // window says the attempt failed, never that a half answer logged in.
+    const auto codes = StatusCodes();
+    std::vector<intptr_t> head(codes.begin(), codes.begin() + std::min<size_t>(5, codes.size()));
+    EXPECT_EQ(head, (std::vector<intptr_t>{1, 3, 0, 6, 1}));
+    EXPECT_EQ(codes.back(), LOGINSTATUS_LOGGED_IN);
+    // The session runs on the second, whole answers.
+    EXPECT_EQ(app->w_LoginResult.load(), 30);
+    EXPECT_EQ(app->i_LifeTime.load(), -1);
+    EXPECT_EQ(app->str_BootVersion.Get(), device->Profile().bootVersion);
+    int logins = 0;
+    for (const auto& r : device->Requests())
+        logins += r.path == "/Login.cgi";
+    EXPECT_EQ(logins, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, CutReplyLoginTest, ::testing::Values("/Login.cgi", "/Getdeviceinfo.cgi"),
+                         [](const auto& info) {
+                             return std::string(info.param).substr(1, std::string(info.param).find('.') - 1);
+                         });
+
 TEST_F(LoginThreadTest, TheLoopStopsWithinItsBoundWhenAsked) {
     StartDevice("K87R");
     // The real pauses: 20 s after a refusal.
@@ -298,12 +332,13 @@ class LoginObjectTest : public SimDeviceTest {
         login.m_strLoginPort = std::to_string(device->Port());
         const size_t before = window.Messages(WM_POSTLOGINRESULT).size();
         EXPECT_TRUE(login.CreateThread());
-        // This attempt's own answer (an earlier one is already recorded).
-        for (int i = 0; i < 400 && window.Messages(WM_POSTLOGINRESULT).size() == before; ++i)
-            window.Pump(25);
-        EXPECT_EQ(window.Messages(WM_POSTLOGINRESULT).size(), before + 1);
+        // This attempt's own answer, not an earlier one's.
+        for (int i = 0; i < 500 && window.Messages(WM_POSTLOGINRESULT).size() == before; ++i)
+            window.Pump(20);
         login.EndThread();
-        return window.Messages(WM_POSTLOGINRESULT).back().lParam;
+        const auto answers = window.Messages(WM_POSTLOGINRESULT);
+        EXPECT_EQ(answers.size(), before + 1);
+        return answers.size() > before ? answers.back().lParam : 0;
     }
     std::vector<std::string> Boxes() {
         std::lock_guard<std::mutex> lock(boxLock);
@@ -333,7 +368,18 @@ TEST_F(LoginObjectTest, FailuresAnswerMinusOneWithTheirMessage) {
     StartDevice("K32R");
     EXPECT_EQ(RunLogin("admin", ""), -1);
     EXPECT_EQ(RunLogin("admin", "wrong"), -1);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Username or password is not correct", "Login error !!"}));
+    // A reply that announces its whole body, brings half and closes is a
+    // failed exchange with its own message: at the login, and at the device
+    // information that follows it.
+    device->SetFaults({{"/Login.cgi", sim::FaultKind::CloseMidBody, 0, 0}});
+    EXPECT_EQ(RunLogin("admin", "1234"), -1);
+    device->SetFaults({{"/Getdeviceinfo.cgi", sim::FaultKind::CloseMidBody, 0, 0}});
+    EXPECT_EQ(RunLogin("admin", "1234"), -1);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                           "Username or password is not correct", "Login error !!",
+                           "The device's answer to the login ended early. Please try again.",
+                           "The device's answer to the device information request ended early. The sign-in "
+                           "stops; please connect again."}));
 }
 
 // The connect box's login: a reply without a usable session id is a login

@@ -122,3 +122,45 @@ TEST_F(SearchListDownloadTest, ShortFailedAndStoppedDownloads) {
     EXPECT_EQ(commands, (Commands{{1, 0}, {2, 300}, {4, 0}}));
     EXPECT_TRUE(ParamsOf("/GetSearchList.cgi", "STATE").empty());
 }
+
+TEST_F(SearchListDownloadTest, AReplyCutShortStopsTheDownloadAndSaysSo) {
+    // A cut reply announces its whole body (a page of 100 records) and
+    // brings half of it: 49 whole records, then the connection closes.
+    struct Case {
+        const char* fault;
+        unsigned maximum;
+        int result;
+        size_t records; // kept in the list
+        size_t pages;   // requests sent
+        Commands progress;
+    };
+    const Case cases[] = {
+        {"/GetSearchList.cgi:closemidbody@1", 300, SEARCHLIST_CUT, 49, 1, {{1, 0}, {2, 300}, {4, 0}}},
+        {"/GetSearchList.cgi:closemidbody@2",
+         300,
+         SEARCHLIST_CUT,
+         149,
+         2,
+         {{1, 0}, {2, 300}, {3, 100}, {4, 0}}},
+        // What came already fills the maximum: the list is whole.
+        {"/GetSearchList.cgi:closemidbody@2",
+         120,
+         SEARCHLIST_DONE,
+         120,
+         2,
+         {{1, 0}, {2, 120}, {3, 100}, {3, 120}, {4, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + " max " + std::to_string(c.maximum));
+        StartWithPage(100);
+        const auto newest = Newest(0, 8);
+        SetFault(c.fault);
+        EXPECT_EQ(Download(0, 8, c.maximum), c.result);
+        ASSERT_EQ(list.size(), c.records);
+        EXPECT_EQ(ParamsOf("/GetSearchList.cgi", "STATE").size(), c.pages);
+        EXPECT_EQ(commands, c.progress);
+        // The records kept are the device's newest, in order, without a gap.
+        for (size_t i = 0; i < list.size(); ++i)
+            ASSERT_TRUE(Same(list[i], newest[i])) << i;
+    }
+}

@@ -134,12 +134,40 @@ TEST_F(ServerLogFetchTest, ACountThatDisagreesWithThePages) {
     EXPECT_EQ(Read(300), ServerLogOutcome::Empty);
 }
 
-TEST_F(ServerLogFetchTest, APageCutShortKeepsItsWholeEntries) {
-    LogOf(75);
-    SetFault("/Getlog.cgi:closemidbody@3"); // the second page: 15 of 30 entries arrive
-    EXPECT_EQ(Read(300), ServerLogOutcome::Done);
-    EXPECT_EQ(count.load(), 45);
-    EXPECT_EQ(States().size(), 3u);
+TEST_F(ServerLogFetchTest, AReplyCutShortStopsTheReadingAndSaysSo) {
+    // Each cut reply brings half its body, then the connection closes.
+    struct Case {
+        const char* fault;
+        unsigned maxLogList;
+        ServerLogOutcome outcome;
+        int count;     // entries handed on (-1: the count is not written)
+        size_t states; // requests sent
+        Commands progress;
+    };
+    const Case cases[] = {
+        // The count reply: "COUNT=75;" cut to "COUN" is no count, not an empty log.
+        {"/Getlog.cgi:closemidbody@1", 300, ServerLogOutcome::Cut, -1, 1, {}},
+        // The first page: 15 of its 30 entries came; no short page ends the log here.
+        {"/Getlog.cgi:closemidbody@2", 300, ServerLogOutcome::Cut, 15, 2, {{1, 0}, {2, 75}, {4, 0}}},
+        // The second page: its 15 whole entries are kept behind the first 30.
+        {"/Getlog.cgi:closemidbody@3", 300, ServerLogOutcome::Cut, 45, 3, {{1, 0}, {2, 75}, {3, 30}, {4, 0}}},
+        // What came already holds the 40 entries asked for: the reading is whole.
+        {"/Getlog.cgi:closemidbody@3", 40, ServerLogOutcome::Done, 40, 3, {{1, 0}, {2, 40}, {3, 30}, {4, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + " max " + std::to_string(c.maxLogList));
+        LogOf(75);
+        SetFault(c.fault);
+        EXPECT_EQ(Read(c.maxLogList), c.outcome);
+        EXPECT_EQ(count.load(), c.count);
+        EXPECT_EQ(States().size(), c.states);
+        EXPECT_EQ(progress.commands, c.progress);
+        // The entries handed on are the device's own, newest first.
+        const auto newest = device->State().Log().Page("check", true);
+        if (c.count > 0) {
+            EXPECT_TRUE(std::equal(newest.begin(), newest.begin() + 32, buffer.begin()));
+        }
+    }
 }
 
 TEST_F(ServerLogFetchTest, ASetStopEventEndsWithoutAnOutcome) {

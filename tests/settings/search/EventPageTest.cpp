@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -161,8 +162,10 @@ TEST_F(EventPageTest, DownloadsTheChosenListAndPicksAnEventForTheBackup) {
     EXPECT_EQ(g_PickedEvent.bValid, 0);
     const DownloadFilePage& backup = dialog->m_NetworkBackupPage;
     EXPECT_EQ(backup.HDDIndex(), 2);
-    EXPECT_EQ(backup.Channel(), SearchListChannel(third.bEventCode) ? SearchListChannel(third.bEventCode) : 1u);
-    EXPECT_EQ(backup.findChild<QDateEdit*>("239")->date(), QDate(2000 + third.bYear, third.bMonth, third.bDay));
+    EXPECT_EQ(backup.Channel(),
+              SearchListChannel(third.bEventCode) ? SearchListChannel(third.bEventCode) : 1u);
+    EXPECT_EQ(backup.findChild<QDateEdit*>("239")->date(),
+              QDate(2000 + third.bYear, third.bMonth, third.bDay));
     EXPECT_EQ(backup.findChild<QTimeEdit*>("238")->time(), QTime(third.bHour, third.bMinute, third.bSecond));
 
     // APPLY keeps what the operator changed: the kind and the maximum, the disk as it was saved.
@@ -229,6 +232,65 @@ TEST_F(EventPageTest, NoDiskNoAnswerNoRecordAndAFailedPage) {
     EXPECT_EQ(page->SearchList().size(), 100u);
     EXPECT_TRUE(WaitUntil([this] { return !dialog->m_fBarShown.load(); }));
     EXPECT_TRUE(Download(*page)->isEnabled());
+}
+
+TEST_F(EventPageTest, AListCutShortSaysSoAndShowsOnlyWhatCame) {
+    // A cut reply announces its whole body, brings half of it and closes.
+    struct Case {
+        const char* name;
+        int pageSize; // records of one reply
+        const char* fault;
+        int rows;            // rows of the Full List; -1: it does not open
+        const char* notice;  // its line above the list
+        const char* message; // the page's message box, when one is shown
+    };
+    const Case cases[] = {
+        {"second page", 100, "/GetSearchList.cgi:closemidbody@2", 149,
+         "The device's answer ended early: the list holds only the 149 records that came, not the device's "
+         "whole list.",
+         nullptr},
+        {"no whole record", 1, "/GetSearchList.cgi:closemidbody@1", -1, "",
+         "The device's answer ended early: no record of the list came."},
+        {"whole", 100, nullptr, 250, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartDvr({0}, c.pageSize);
+        CEventPage& page = OpenPage(0, 0, 250);
+        if (c.fault)
+            SetFault(c.fault);
+        boxes.Clear();
+        int rows = -1;
+        std::string notice;
+        RunDownload(page, [&](CFullListDialog& list) {
+            rows = list.List()->topLevelItemCount();
+            if (auto* line = list.CutNotice(); line && line->isVisible())
+                notice = line->text().toStdString();
+        });
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(notice, c.notice);
+        EXPECT_EQ(boxes.Texts(),
+                  c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        EXPECT_TRUE(WaitUntil([this] { return !dialog->m_fBarShown.load(); }));
+        EXPECT_TRUE(Download(page)->isEnabled());
+        dialog.reset();
+    }
+}
+
+TEST_F(EventPageTest, ADiskListCutShortListsNoDiskAndSaysSo) {
+    // Disk 200 sits in byte 25 of the 33-byte map: half a reply leaves it out.
+    const std::string cut =
+        "The device's answer ended early: the disk list did not come whole, so no disk is listed.";
+    StartDvr({0, 1, 200});
+    SetFault("/GetDvrHDD.cgi:closemidbody");
+    CEventPage& page = OpenPage();
+    EXPECT_EQ(Disks(page)->count(), 0);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{cut});
+    // The Network Backup page of the same window reads the disk list too.
+    boxes.Clear();
+    ASSERT_TRUE(dialog->SetActivePage(&dialog->m_NetworkBackupPage));
+    EXPECT_EQ(Control<QComboBox>(&dialog->m_NetworkBackupPage, DownloadFilePage::IDC_HDD)->count(), 0);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{cut});
 }
 
 TEST_F(EventPageTest, ClosingTheWindowStopsARunningDownload) {

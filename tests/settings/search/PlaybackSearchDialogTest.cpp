@@ -128,3 +128,20 @@ TEST_F(PlaybackSearchTest, WithoutADiskListNothingIsChosen) {
     bare.show();
     EXPECT_EQ(Items(bare.DiskCombo()), (std::vector<std::string>{"ALL"}));
 }
+
+TEST_F(PlaybackSearchTest, ADiskListCutShortListsNoDiskAndSaysSo) {
+    // Disk 200 sits in byte 25 of the 33-byte map: half a reply leaves it out.
+    sim::SimOptions o;
+    o.disks = {0, 1, 200};
+    StartDevice(o);
+    SetFault("/GetDvrHDD.cgi:closemidbody");
+    testsupport::MessageBoxRecorder boxes;
+    CPlaybackSearchDialog dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.DiskCombo()->count(), 0);
+    EXPECT_EQ(
+        boxes.Texts(),
+        (std::vector<std::string>{
+            "The device's answer ended early: the disk list did not come whole, so no disk is listed."}));
+    EXPECT_EQ(dialog.SearchTypeCombo()->currentIndex(), -1);
+}

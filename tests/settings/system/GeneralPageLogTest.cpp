@@ -32,7 +32,25 @@ struct ModalSeen {
     bool dvrDialog = false;
     bool serverDialog = false;
     int rows = -1;
+    std::string notice; // the line above the list, when shown
 };
+
+// Looks at the log dialog once it runs modally, then closes it.
+void WatchLogDialog(QTimer& watcher, ModalSeen& seen) {
+    QObject::connect(&watcher, &QTimer::timeout, [&seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        seen.dvrDialog = dynamic_cast<CDvrServerLogDialog*>(modal) != nullptr;
+        seen.serverDialog = dynamic_cast<CServerLogDialog*>(modal) != nullptr;
+        if (auto* list = modal->findChild<QTreeWidget*>())
+            seen.rows = list->topLevelItemCount();
+        if (auto* notice = modal->findChild<QLabel*>("cutNotice"); notice && notice->isVisible())
+            seen.notice = notice->text().toStdString();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    watcher.start(10);
+}
 
 TEST_F(GeneralPageLogTest, AReadingEndsInTheModelsLogDialog) {
     for (const char* model : {"K40T", "K87R"}) {
@@ -48,17 +66,7 @@ TEST_F(GeneralPageLogTest, AReadingEndsInTheModelsLogDialog) {
         // The dialog runs modally from the page's message; look at it and close it.
         ModalSeen seen;
         QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            seen.dvrDialog = dynamic_cast<CDvrServerLogDialog*>(modal) != nullptr;
-            seen.serverDialog = dynamic_cast<CServerLogDialog*>(modal) != nullptr;
-            if (auto* list = modal->findChild<QTreeWidget*>())
-                seen.rows = list->topLevelItemCount();
-            static_cast<QDialog*>(modal)->reject();
-        });
-        watcher.start(10);
+        WatchLogDialog(watcher, seen);
         LogButton()->click();
         EXPECT_EQ(LogButton()->text(), "Cancel");
         EXPECT_TRUE(Page().IsFetching());
@@ -67,6 +75,7 @@ TEST_F(GeneralPageLogTest, AReadingEndsInTheModelsLogDialog) {
         EXPECT_EQ(seen.dvrDialog, std::string(model) == "K87R");
         EXPECT_EQ(seen.serverDialog, std::string(model) == "K40T");
         EXPECT_EQ(seen.rows, 45);
+        EXPECT_EQ(seen.notice, ""); // a whole reading says nothing of a cut
         EXPECT_EQ(LogButton()->text(), "Server Log");
         EXPECT_TRUE(boxes.Texts().empty());
         Reopen();
@@ -126,6 +135,55 @@ TEST_F(GeneralPageLogTest, AnEmptyOrFailedReadingSaysSo) {
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         ASSERT_EQ(boxes.Texts().size(), before + 1);
         EXPECT_EQ(boxes.Texts().back(), c.message);
+        Reopen();
+    }
+}
+
+TEST_F(GeneralPageLogTest, AReadingCutShortSaysSoAndShowsOnlyWhatCame) {
+    // A cut reply announces its whole body, brings half of it and closes.
+    struct Case {
+        const char* model;
+        const char* fault;
+        int rows;            // rows of the log dialog; -1: no dialog opens
+        const char* notice;  // the dialog's line above the list
+        const char* message; // the message box, when one is shown
+    };
+    const Case cases[] = {
+        {"K87R", "/Getlog.cgi:closemidbody@1", -1, "", "The device's answer ended early: no log entry came."},
+        {"K87R", "/Getlog.cgi:closemidbody@3", 45,
+         "The device's answer ended early: the list holds only the 45 log entries that came, not the whole "
+         "log.",
+         nullptr},
+        {"K40T", "/Getlog.cgi:closemidbody@2", 15,
+         "The device's answer ended early: the list holds only the 15 log entries that came, not the whole "
+         "log.",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.fault);
+        Open(c.model);
+        ASSERT_TRUE(Show(&Page()));
+        Type(Ctl<QLineEdit>(&Page(), 1042), "300");
+        const auto fault = sim::ParseFaultSpec(c.fault);
+        ASSERT_TRUE(fault);
+        device->SetFaults({*fault});
+        const size_t before = boxes.Texts().size();
+        ModalSeen seen;
+        QTimer watcher;
+        WatchLogDialog(watcher, seen);
+        LogButton()->click();
+        ASSERT_TRUE(WaitUntil([&] { return !Page().IsFetching(); }));
+        watcher.stop();
+        EXPECT_EQ(seen.rows, c.rows);
+        EXPECT_EQ(seen.notice, c.notice);
+        if (c.message) {
+            ASSERT_EQ(boxes.Texts().size(), before + 1);
+            EXPECT_EQ(boxes.Texts().back(), c.message);
+        } else {
+            EXPECT_EQ(boxes.Texts().size(), before);
+        }
+        EXPECT_EQ(LogButton()->text(), "Server Log");
+        EXPECT_TRUE(WaitUntil([&] { return !dialog->m_fBarShown.load(); }));
         Reopen();
     }
 }

@@ -723,6 +723,46 @@ TEST(Recorders, AFullDiskIsToldAtTheFirstFailedWriteOncePerRecording) {
     }
 }
 
+// A full file goes on in a new one; when the new one cannot be made (the
+// record folder went away meanwhile) the operator is told at once, naming
+// the file that could not be made, and the full file stays whole.
+TEST(Recorders, ANewFileThatCannotBeMadeAfterAFullOneIsToldByName) {
+    for (const bool alarm : {true, false}) {
+        SCOPED_TRACE(alarm ? "alarm recording" : "manual recording");
+        Rig rig;
+        std::string f = rig.folder;
+        if (alarm) {
+            rig.StartAlarm();
+        } else {
+            ASSERT_TRUE(rig.user.StartRecord(f));
+            ASSERT_TRUE(WaitUntil([&] { return rig.user.m_Handoff.IsOpen(); }));
+        }
+        rig.Feed(6000);
+        rig.Settle();
+        const auto full = rig.Files(alarm ? "ALARM_MJPEG_" : "USER_MJPEG_");
+        ASSERT_EQ(full.size(), 1u);
+        const std::string moved = rig.home.File("moved");
+        ASSERT_EQ(std::rename(rig.folder.c_str(), moved.c_str()), 0);
+        rig.Feed(1);
+        ASSERT_TRUE(WaitUntil([&] { return !rig.boxes.Texts().empty(); }));
+        const std::vector<std::string> told = rig.boxes.Texts();
+        ASSERT_EQ(told.size(), 1u);
+        const std::string prefix = WriteFailedText(rig.folder + (alarm ? "/ALARM_MJPEG_" : "/USER_MJPEG_"));
+        EXPECT_EQ(told[0].substr(0, prefix.size()), prefix);
+        EXPECT_EQ(told[0].substr(told[0].size() - 4), ".qnt");
+        rig.Feed(3);
+        if (alarm)
+            rig.StopAlarm();
+        else
+            rig.user.StopRecord();
+        EXPECT_EQ(rig.boxes.Texts().size(), 1u);
+        const std::string kept = moved + full[0].substr(rig.folder.size());
+        const qntcheck::Result r = qntcheck::Check(ReadFile(kept));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.records.size(), 6000u);
+    }
+}
+
 TEST(QntFormat, RecordHeadLayoutAndSum) {
     FrameInfo_Struct info{};
     info.dwFrameNumber = 2;

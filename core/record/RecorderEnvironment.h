@@ -27,6 +27,9 @@ struct RecorderEnvironment {
     // index file; pathTooLong: the recording's path does not fit an item).
     std::function<void(const std::string& recording, const std::string& index, bool pathTooLong)>
         alarmNotListed;
+    // The manual recording ended on a failure: the RECORD button shows that
+    // nothing is recording.
+    std::function<void()> manualRecordingEnded;
     // A damaged alarm index was kept aside and a new one started.
     std::function<void(const std::string& index, const std::string& kept)> alarmIndexSetAside;
     // The alarm indication is over (the frame header's alarm bits and the

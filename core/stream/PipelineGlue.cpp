@@ -16,6 +16,7 @@
 namespace {
 
 constexpr unsigned kWriteFailedTextId = 4931;
+constexpr DWORD kRecordButtonGroup = 0x20;
 constexpr unsigned kAlarmNotListedTextId = 4950;
 constexpr unsigned kAlarmIndexRestartedTextId = 4951;
 constexpr unsigned kAlarmPathTooLongTextId = 4952;
@@ -62,6 +63,13 @@ void ReportAlarmNotListed(const std::string& recording, const std::string& index
 
 void ReportAlarmIndexSetAside(const std::string& index, const std::string& kept) {
     platform::ShowMessageText(FillText(kAlarmIndexRestartedTextId, {index, kept}), platform::MB_ICONWARNING);
+}
+
+void ShowRecordButtonOff() {
+    if (!g_lpApp)
+        return;
+    if (MainWindowInterface* main = g_lpApp->lp_MainDialog.load())
+        main->SetToolButtonState(kRecordButtonGroup, 0);
 }
 
 void ClearAlarmIndication() {
@@ -184,6 +192,7 @@ RecorderEnvironment* AppRecorderEnvironment() {
         e.sessionTag = SessionTag;
         e.traceLine = [](const std::string& line) { WriteTraceLog(line.c_str()); };
         e.writeFailed = ReportWriteFailure;
+        e.manualRecordingEnded = ShowRecordButtonOff;
         e.alarmNotListed = ReportAlarmNotListed;
         e.alarmIndexSetAside = ReportAlarmIndexSetAside;
         e.clearAlarmIndication = ClearAlarmIndication;

@@ -83,8 +83,10 @@ TEST_F(AlarmDataPageTest, ALongAddressAndFrameCountShowWhole) {
 }
 
 TEST_F(AlarmDataPageTest, PlayStartsThePlaybackProgramWithThePathAlone) {
-    // A stand-in playback program that writes down its arguments.
-    const std::string player = folder.Write("Replayon", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.args\"\n");
+    // A stand-in playback program that writes down its arguments; the file
+    // appears whole (renamed into place), so a test that sees it reads all of it.
+    const std::string player = folder.Write(
+        "Replayon", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.args\"\n");
     ASSERT_EQ(::chmod(player.c_str(), 0755), 0);
     const std::string a = Rec("with space.qnt");
     WriteIndex({Item(a, 1), Item(folder.File("gone.qnt"), 2)});

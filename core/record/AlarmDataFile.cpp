@@ -46,6 +46,7 @@ ParsedAlarmFile ParseAlarmDataFile(std::span<const BYTE> bytes) {
     r.items.reserve(n);
     for (size_t i = 0; i < n; ++i)
         r.items.push_back(GetAlarmItem(bytes.data() + kAlarmDBHeaderBytes + i * kAlarmDBItemBytes));
+    r.exactSize = bytes.size() == kAlarmDBHeaderBytes + size_t(r.header.wCount) * kAlarmDBItemBytes;
     r.status = AlarmFileStatus::Ok;
     return r;
 }

@@ -40,6 +40,7 @@ struct ParsedAlarmFile {
     AlarmFileStatus status = AlarmFileStatus::TooShort;
     AlarmDBHeader_Struct header{};
     std::vector<AlarmDBItem_Struct> items; // the whole items the file holds, at most header.wCount
+    bool exactSize = false; // the bytes are the header and header.wCount items, no more, no less
 };
 
 ParsedAlarmFile ParseAlarmDataFile(std::span<const BYTE> bytes);

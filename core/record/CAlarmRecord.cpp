@@ -21,6 +21,7 @@ BOOL CAlarmRecord::CreateThread(BYTE /*videoFormat*/, std::shared_ptr<platform::
     m_wRingCount = 0;
     m_fDisabled = FALSE;
     m_byFreshFileMarker = 0xFF;
+    m_fNotListedTold = false;
     if (m_env && m_env->clearAlarmIndication)
         m_env->clearAlarmIndication();
     StartThread("Alarm_Record_Thread", std::move(endEvent),
@@ -114,9 +115,7 @@ bool CAlarmRecord::WriteNewest() {
         if (!m_Writer.Finish())
             return false;
         SystemConfig* index = m_env->alarmIndex;
-        const std::string server = m_env->settings ? m_env->settings().serverName : std::string();
-        if (index)
-            index->AlarmDB_AddItem(kRecordsPerFile, server);
+        ListRecording(closed, kRecordsPerFile);
         std::string folder = m_folder;
         const std::string tag = m_env->sessionTag ? m_env->sessionTag() : std::string();
         const std::string path = UniqueRecordPath(AlarmRecordPath(folder, tag));
@@ -145,12 +144,36 @@ bool CAlarmRecord::CloseRecording(bool failed) {
         // The alarm ended before its first frame was written: no recording,
         // so no file that the alarm list would never show.
         std::remove(path.c_str());
-    } else if (m_env && m_env->alarmIndex) {
-        const std::string server = m_env->settings ? m_env->settings().serverName : std::string();
-        m_env->alarmIndex->AlarmDB_AddItem(m_Writer.RecordCount(), server);
+    } else {
+        ListRecording(path, m_Writer.RecordCount());
     }
     m_byFreshFileMarker = 0xFF;
     return !(failed || !closedWell);
+}
+
+void CAlarmRecord::ListRecording(const std::string& path, DWORD records) {
+    if (!m_env || !m_env->alarmIndex)
+        return;
+    const std::string server = m_env->settings ? m_env->settings().serverName : std::string();
+    const AlarmAddResult r = m_env->alarmIndex->AlarmDB_AddItemChecked(records, server);
+    const std::string index = SystemConfig::AlarmDataPath();
+    if (!r.setAsidePath.empty()) {
+        if (m_env->traceLine)
+            m_env->traceLine("Alarm index damaged, kept aside");
+        if (m_env->alarmIndexSetAside)
+            m_env->alarmIndexSetAside(index, r.setAsidePath);
+    }
+    if (r.added) {
+        m_fNotListedTold = false;
+        return;
+    }
+    if (m_env->traceLine)
+        m_env->traceLine("Alarm recording not listed in the alarm index");
+    if (m_fNotListedTold)
+        return;
+    m_fNotListedTold = true;
+    if (m_env->alarmNotListed)
+        m_env->alarmNotListed(path, index, r.noRecordFile);
 }
 
 void CAlarmRecord::ReportFailure(const std::string& path) {

@@ -41,7 +41,14 @@ class CAlarmRecord : public QntRecorderBase {
     // false when a write failed (reported).
     bool CloseRecording(bool failed);
     void ReportFailure(const std::string& path);
+    // Adds the closed recording to the alarm index and tells the operator
+    // what went wrong: a damaged index kept aside, or the first recording in
+    // a row that the index could not take.
+    void ListRecording(const std::string& path, DWORD records);
     QntHeaderInfo HeaderInfo() const;
 
     std::string m_strPath; // the file of the current alarm, as it was named
+    // A recording went unlisted and the operator was told; cleared by the
+    // next one listed and at each session's start.
+    bool m_fNotListedTold = false;
 };

@@ -134,6 +134,8 @@ void CUserRecord::ReportFailure(const std::string& path) {
         return;
     if (m_env && m_env->traceLine)
         m_env->traceLine("User record write failed");
+    if (m_env && m_env->manualRecordingEnded)
+        m_env->manualRecordingEnded();
     if (m_env && m_env->writeFailed)
         m_env->writeFailed(path);
 }

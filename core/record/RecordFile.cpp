@@ -42,7 +42,7 @@ bool RecordFile::Create(const std::string& path) {
     Close();
     m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     m_end = 0;
-    m_path = m_fd >= 0 ? path : std::string();
+    m_path = path; // also when it failed: a report names the file that could not be made
     return m_fd >= 0;
 }
 

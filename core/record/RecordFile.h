@@ -20,6 +20,7 @@ class RecordFile {
     // truncate: the file starts empty (created when missing).
     bool Create(const std::string& path);
     bool IsOpen() const { return m_fd >= 0; }
+    // The file last asked for, made or not.
     const std::string& Path() const { return m_path; }
     bool Append(const BYTE* data, size_t size); // at the end of what was written
     bool WriteAt(DWORD offset, const BYTE* data, size_t size);

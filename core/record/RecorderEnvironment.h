@@ -23,6 +23,15 @@ struct RecorderEnvironment {
     std::function<void(const std::string&)> traceLine;
     // A recording was closed after a failed write; path is its file.
     std::function<void(const std::string& path)> writeFailed;
+    // An alarm recording could not be listed in the alarm index (index: the
+    // index file; pathTooLong: the recording's path does not fit an item).
+    std::function<void(const std::string& recording, const std::string& index, bool pathTooLong)>
+        alarmNotListed;
+    // The manual recording ended on a failure: the RECORD button shows that
+    // nothing is recording.
+    std::function<void()> manualRecordingEnded;
+    // A damaged alarm index was kept aside and a new one started.
+    std::function<void(const std::string& index, const std::string& kept)> alarmIndexSetAside;
     // The alarm indication is over (the frame header's alarm bits and the
     // main window's alarm-channel text are cleared).
     std::function<void()> clearAlarmIndication;

@@ -5,8 +5,10 @@
 #include "platform/Paths.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -35,6 +37,64 @@ bool ReadWholeFile(const std::string& path, std::string* out) {
 
 bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
     return platform::WriteFileAtomically(path, bytes);
+}
+
+namespace {
+
+bool PathExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Renames from to to unless to exists; errno EEXIST when it does.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot refuse the replacement itself.
+    if (PathExists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+} // namespace
+
+std::string SetAlarmIndexAside(const std::string& path) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = n == 1 ? path + ".damaged" : path + ".damaged-" + std::to_string(n);
+        if (RenameNoReplace(path, name))
+            return name;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+AlarmIndexForChange ReadAlarmIndexForChange(const std::string& path) {
+    AlarmIndexForChange r;
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes)) {
+        r.found = PathExists(path) ? AlarmIndexFound::Unreadable : AlarmIndexFound::Missing;
+        return r;
+    }
+    ParsedAlarmFile f = ParseAlarmDataFile({reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()});
+    if (f.status == AlarmFileStatus::Ok && f.exactSize) {
+        r.found = AlarmIndexFound::Read;
+        r.items = std::move(f.items);
+        return r;
+    }
+    r.setAsidePath = SetAlarmIndexAside(path);
+    if (r.setAsidePath.empty()) {
+        r.found = AlarmIndexFound::Unreadable;
+        return r;
+    }
+    r.found = AlarmIndexFound::SetAside;
+    if (f.status == AlarmFileStatus::Ok)
+        r.items = std::move(f.items);
+    return r;
 }
 
 SystemConfig g_SystemConfig;
@@ -79,27 +139,32 @@ BOOL SystemConfig::AlarmDB_SetAlarmTime(const SYSTEMTIME& st) {
 }
 
 BOOL SystemConfig::AlarmDB_AddItem(DWORD frameCount, const std::string& sourceAddress) {
+    return AlarmDB_AddItemChecked(frameCount, sourceAddress).added ? TRUE : FALSE;
+}
+
+AlarmAddResult SystemConfig::AlarmDB_AddItemChecked(DWORD frameCount, const std::string& sourceAddress) {
     Guard g(*this);
-    if (m_CurrentItem.szRecordFile[0] == '\0')
-        return FALSE;
+    AlarmAddResult result;
+    if (m_CurrentItem.szRecordFile[0] == '\0') {
+        result.noRecordFile = true;
+        return result;
+    }
     m_CurrentItem.wIndex = m_AlarmDBHeader.wCount;
     m_AlarmDBHeader.wCount = WORD(m_AlarmDBHeader.wCount + 1);
     m_CurrentItem.dwFrameCount = frameCount;
     CopyToField(m_CurrentItem.strSourceIP, sizeof m_CurrentItem.strSourceIP, sourceAddress);
     m_strFileName = AlarmDataPath();
 
-    std::string bytes;
-    std::vector<AlarmDBItem_Struct> items;
-    if (ReadWholeFile(m_strFileName, &bytes)) {
-        ParsedAlarmFile f = ParseAlarmDataFile({reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()});
-        if (f.status != AlarmFileStatus::Ok)
-            return FALSE; // not our file: left unchanged
-        items = std::move(f.items);
-        if (items.size() >= kAlarmDBMaxItems)
-            items.erase(items.begin(), items.begin() + long(items.size() - kAlarmDBMaxItems + 1));
-    }
+    AlarmIndexForChange found = ReadAlarmIndexForChange(m_strFileName);
+    result.setAsidePath = found.setAsidePath;
+    if (found.found == AlarmIndexFound::Unreadable)
+        return result; // left as it is
+    std::vector<AlarmDBItem_Struct>& items = found.items;
+    if (items.size() >= kAlarmDBMaxItems)
+        items.erase(items.begin(), items.begin() + long(items.size() - kAlarmDBMaxItems + 1));
     items.push_back(m_CurrentItem);
-    return ReplaceFileContents(m_strFileName, BuildAlarmDataFile(items)) ? TRUE : FALSE;
+    result.added = ReplaceFileContents(m_strFileName, BuildAlarmDataFile(items));
+    return result;
 }
 
 BOOL SystemConfig::AlarmDB_RemoveMarkedItems() {
@@ -118,21 +183,18 @@ BOOL SystemConfig::AlarmDB_RemoveMarkedItems() {
         return false;
     };
     std::vector<AlarmDBItem_Struct> keep;
-    std::string bytes;
     BOOL ok = TRUE;
-    if (!ReadWholeFile(m_strFileName, &bytes)) {
+    AlarmIndexForChange found = ReadAlarmIndexForChange(m_strFileName);
+    if (found.found == AlarmIndexFound::Missing) {
         for (size_t i = 0; i < count; ++i)
             if (!(m_lpAlarmDBItem_Struct[i].bItemFlags & kAlarmItemMarked))
                 keep.push_back(m_lpAlarmDBItem_Struct[i]);
+    } else if (found.found == AlarmIndexFound::Unreadable) {
+        ok = FALSE; // left as it is
     } else {
-        ParsedAlarmFile f = ParseAlarmDataFile({reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()});
-        if (f.status == AlarmFileStatus::Ok) {
-            for (const AlarmDBItem_Struct& item : f.items)
-                if (!markedPath(item.szRecordFile))
-                    keep.push_back(item);
-        } else {
-            ok = FALSE; // not an alarm index: left unchanged
-        }
+        for (const AlarmDBItem_Struct& item : found.items)
+            if (!markedPath(item.szRecordFile))
+                keep.push_back(item);
     }
     if (ok && !ReplaceFileContents(m_strFileName, BuildAlarmDataFile(keep)))
         ok = FALSE;
@@ -172,7 +234,7 @@ BOOL SystemConfig::AlarmDB_LoadItems() {
     }
     ParsedAlarmFile f = ParseAlarmDataFile({reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()});
     if (f.status != AlarmFileStatus::Ok) {
-        ::unlink(m_strFileName.c_str());
+        SetAlarmIndexAside(m_strFileName); // kept, never deleted
         m_AlarmDBHeader = {kAlarmDBMagic, 0};
         m_lpAlarmDBItem_Struct.reset();
         return FALSE;

@@ -9,6 +9,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+// What an addition to the alarm index came to.
+struct AlarmAddResult {
+    bool added = false;
+    bool noRecordFile = false; // the recording's path did not fit the item: nothing to list
+    std::string setAsidePath;  // a damaged index was kept here and a new one started
+};
 
 class SystemConfig {
   public:
@@ -34,14 +42,16 @@ class SystemConfig {
     BOOL AlarmDB_SetRecordFileName(const std::string& path);
     // The time of the current item (the recording's first frame).
     BOOL AlarmDB_SetAlarmTime(const SYSTEMTIME& st);
-    // Appends the current item with its frame count and device address.
+    // Appends the current item with its frame count and device address. A
+    // damaged index is kept aside and a new one started with the item.
     BOOL AlarmDB_AddItem(DWORD frameCount, const std::string& sourceAddress);
+    AlarmAddResult AlarmDB_AddItemChecked(DWORD frameCount, const std::string& sourceAddress);
     BOOL AlarmDB_RemoveMarkedItems();
     BOOL AlarmDB_AllocateBuffer();
     BOOL AlarmDB_FreeBuffer();
     BOOL AlarmDB_CloseFile();
     // Reads the file into the header and the array (the alarm list's load): a
-    // missing file is created empty; one with a wrong magic is deleted.
+    // missing file is created empty; a damaged one is kept aside.
     BOOL AlarmDB_LoadItems();
 
     // The path of "AlarmData.dat" in the program folder.
@@ -63,6 +73,29 @@ class SystemConfig {
 
 // The one alarm index object of the process.
 extern SystemConfig g_SystemConfig;
+
+// What a rewrite of the alarm index found at its path.
+enum class AlarmIndexFound {
+    Missing,    // no file: the new contents start empty
+    Read,       // a sound index: its items
+    SetAside,   // a damaged index was renamed aside; the whole items it still held
+    Unreadable, // a file that cannot be read or renamed (a folder, say): leave it alone
+};
+struct AlarmIndexForChange {
+    AlarmIndexFound found = AlarmIndexFound::Missing;
+    std::vector<AlarmDBItem_Struct> items; // what the new contents start from
+    std::string setAsidePath;
+};
+
+// Reads the alarm index at path before it is rewritten; the caller holds the
+// guard. An index whose header is cut short, whose magic is wrong or whose
+// count does not match its size is renamed aside, never deleted; the whole
+// items of one with the right magic go on into the new index.
+AlarmIndexForChange ReadAlarmIndexForChange(const std::string& path);
+// Renames a damaged index to a free name beside it: "<path>.damaged", then
+// "<path>.damaged-2" and so on, never over an existing file. "" when it could
+// not be renamed.
+std::string SetAlarmIndexAside(const std::string& path);
 
 // Reads a whole file; false when it cannot be opened.
 bool ReadWholeFile(const std::string& path, std::string* out);

@@ -11,10 +11,29 @@
 #include "platform/StringTable.h"
 
 #include <cctype>
+#include <initializer_list>
 
 namespace {
 
 constexpr unsigned kWriteFailedTextId = 4931;
+constexpr DWORD kRecordButtonGroup = 0x20;
+constexpr unsigned kAlarmNotListedTextId = 4950;
+constexpr unsigned kAlarmIndexRestartedTextId = 4951;
+constexpr unsigned kAlarmPathTooLongTextId = 4952;
+
+// The string-table text of id with each "%s" filled in turn.
+std::string FillText(unsigned id, std::initializer_list<std::string> args) {
+    std::string text = platform::LoadStringText(id);
+    size_t from = 0;
+    for (const std::string& arg : args) {
+        const size_t at = text.find("%s", from);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, arg);
+        from = at + arg.size();
+    }
+    return text;
+}
 
 RecordSettings AppRecordSettings() {
     RecordSettings s;
@@ -34,6 +53,23 @@ std::string SessionTag() {
 
 void ReportWriteFailure(const std::string& path) {
     platform::ShowMessageText(platform::LoadStringText(kWriteFailedTextId) + "\n" + path);
+}
+
+void ReportAlarmNotListed(const std::string& recording, const std::string& index, bool pathTooLong) {
+    platform::ShowMessageText(pathTooLong ? FillText(kAlarmPathTooLongTextId, {recording})
+                                          : FillText(kAlarmNotListedTextId, {recording, index}),
+                              platform::MB_ICONWARNING);
+}
+
+void ReportAlarmIndexSetAside(const std::string& index, const std::string& kept) {
+    platform::ShowMessageText(FillText(kAlarmIndexRestartedTextId, {index, kept}), platform::MB_ICONWARNING);
+}
+
+void ShowRecordButtonOff() {
+    if (!g_lpApp)
+        return;
+    if (MainWindowInterface* main = g_lpApp->lp_MainDialog.load())
+        main->SetToolButtonState(kRecordButtonGroup, 0);
 }
 
 void ClearAlarmIndication() {
@@ -156,6 +192,9 @@ RecorderEnvironment* AppRecorderEnvironment() {
         e.sessionTag = SessionTag;
         e.traceLine = [](const std::string& line) { WriteTraceLog(line.c_str()); };
         e.writeFailed = ReportWriteFailure;
+        e.manualRecordingEnded = ShowRecordButtonOff;
+        e.alarmNotListed = ReportAlarmNotListed;
+        e.alarmIndexSetAside = ReportAlarmIndexSetAside;
         e.clearAlarmIndication = ClearAlarmIndication;
         return e;
     }();

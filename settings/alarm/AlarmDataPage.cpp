@@ -20,6 +20,7 @@ constexpr unsigned IDS_ALARM_INDEX_SET_ASIDE = 4744; // the damaged index was re
 constexpr unsigned IDS_ALARM_INDEX_TRUNCATED = 4745;
 constexpr unsigned IDS_ALARM_INDEX_UNREADABLE = 4746;
 constexpr unsigned IDS_ALARM_INDEX_NOT_WRITTEN = 4747;
+constexpr unsigned IDS_ALARM_INDEX_RESTARTED = 4951; // the damaged index was kept aside, a new one written
 constexpr const char* kFileNotFound = " (File not found)";
 
 std::string Fill(unsigned id, const std::string& a, const std::string& b = {}) {
@@ -168,9 +169,13 @@ bool AlarmDataPage::StartPlayer(const std::string& path) {
 }
 
 void AlarmDataPage::Prune() {
-    if (!m_Copy.Prune(SystemConfig::AlarmDataPath()))
-        platform::ShowMessageText(Fill(IDS_ALARM_INDEX_NOT_WRITTEN, SystemConfig::AlarmDataPath()),
-                                  platform::MB_ICONWARNING);
+    const std::string index = SystemConfig::AlarmDataPath();
+    std::string kept;
+    const bool written = m_Copy.Prune(index, &kept);
+    if (!kept.empty())
+        platform::ShowMessageText(Fill(IDS_ALARM_INDEX_RESTARTED, index, kept), platform::MB_ICONWARNING);
+    if (!written)
+        platform::ShowMessageText(Fill(IDS_ALARM_INDEX_NOT_WRITTEN, index), platform::MB_ICONWARNING);
 }
 
 void AlarmDataPage::OnDelete() {

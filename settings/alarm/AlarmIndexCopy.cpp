@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -40,13 +39,6 @@ std::vector<AlarmDBItem_Struct> PruneAlarmItems(const std::vector<AlarmDBItem_St
     return keep;
 }
 
-std::string SetAsideName(const std::string& path) {
-    std::string name = path + ".damaged";
-    for (int n = 2; Exists(name) && n < 1000; ++n)
-        name = path + ".damaged-" + std::to_string(n);
-    return name;
-}
-
 bool AlarmIndexCopy::CanOpen(const char* path) {
     if (!path || !*path)
         return false;
@@ -74,10 +66,9 @@ AlarmIndexLoad AlarmIndexCopy::Load(const std::string& path) {
         }
         ParsedAlarmFile f = ParseAlarmDataFile({reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()});
         if (f.status != AlarmFileStatus::Ok) {
-            result.setAsidePath = SetAsideName(path);
-            result.state = std::rename(path.c_str(), result.setAsidePath.c_str()) == 0
-                               ? AlarmIndexState::SetAside
-                               : AlarmIndexState::Unreadable;
+            result.setAsidePath = SetAlarmIndexAside(path);
+            result.state =
+                result.setAsidePath.empty() ? AlarmIndexState::Unreadable : AlarmIndexState::SetAside;
             return result;
         }
         result.counted = f.header.wCount;
@@ -91,21 +82,22 @@ AlarmIndexLoad AlarmIndexCopy::Load(const std::string& path) {
     return result;
 }
 
-bool AlarmIndexCopy::Prune(const std::string& path) {
+bool AlarmIndexCopy::Prune(const std::string& path, std::string* setAsidePath) {
     SystemConfig::Guard guard(g_SystemConfig);
-    std::string bytes;
+    AlarmIndexForChange found = ReadAlarmIndexForChange(path);
+    if (setAsidePath)
+        *setAsidePath = found.setAsidePath;
     std::vector<AlarmDBItem_Struct> keep;
-    if (ReadWholeFile(path, &bytes)) {
-        ParsedAlarmFile f = ParseAlarmDataFile({reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()});
-        if (f.status != AlarmFileStatus::Ok)
-            return false; // not an alarm index: left as it is
-        keep = PruneAlarmItems(f.items, m_items);
-    } else {
-        if (Exists(path))
-            return false;
+    if (found.found == AlarmIndexFound::Unreadable)
+        return false;
+    if (found.found == AlarmIndexFound::Missing ||
+        (found.found == AlarmIndexFound::SetAside && found.items.empty())) {
+        // Nothing to go on but what this page listed.
         for (const AlarmDBItem_Struct& item : m_items)
             if (!(item.bItemFlags & kAlarmItemMarked))
                 keep.push_back(item);
+    } else {
+        keep = PruneAlarmItems(found.items, m_items);
     }
     for (AlarmDBItem_Struct& item : keep)
         item.bItemFlags = 0; // stored items carry no flags

@@ -28,19 +28,17 @@ struct AlarmIndexLoad {
 std::vector<AlarmDBItem_Struct> PruneAlarmItems(const std::vector<AlarmDBItem_Struct>& fileItems,
                                                 const std::vector<AlarmDBItem_Struct>& pageItems);
 
-// A free name beside path for a damaged index: "<path>.damaged", then
-// "<path>.damaged-2" and so on.
-std::string SetAsideName(const std::string& path);
-
 class AlarmIndexCopy {
   public:
     // Reads the index at path into the copy (bit 0 of each item's flags: the
     // recording file cannot be opened).
     AlarmIndexLoad Load(const std::string& path);
     // Rewrites the index at path without the items this copy marked deleted;
-    // items added since the load stay. False when the file could not be
-    // written or is no alarm index (it is then left as it is).
-    bool Prune(const std::string& path);
+    // items added since the load stay. A damaged index is kept aside first
+    // (its path in *setAsidePath) and the new one written from the whole
+    // items it held, or from this copy when it held none. False when the
+    // file could not be read, kept aside or written (it is then left as it is).
+    bool Prune(const std::string& path, std::string* setAsidePath = nullptr);
 
     const std::vector<AlarmDBItem_Struct>& Items() const { return m_items; }
     // Indexes into Items() of the rows: the items not marked deleted, in order.

@@ -79,13 +79,19 @@ TEST(AlarmIndex, TheItemAfter1024DropsTheOldest) {
     EXPECT_STREQ(after[1023].szRecordFile, "/rec/new");
 }
 
-TEST(AlarmIndex, WrongMagicIsLeftUnchangedAndCutFilesYieldWholeItems) {
+TEST(AlarmIndex, WrongMagicIsKeptAsideAndCutFilesYieldWholeItems) {
     testsupport::TempProgramFolder home;
-    home.Write("AlarmData.dat", std::string("\x11\x22\x01\x00", 4) + std::string(316, 'x'));
+    const std::string foreign = std::string("\x11\x22\x01\x00", 4) + std::string(316, 'x');
+    home.Write("AlarmData.dat", foreign);
     SystemConfig c;
     ASSERT_TRUE(c.AlarmDB_SetRecordFileName("/rec/a.qnt"));
-    EXPECT_FALSE(c.AlarmDB_AddItem(1, "1.2.3.4"));
-    EXPECT_EQ(home.Read("AlarmData.dat").size(), 320u);
+    const AlarmAddResult r = c.AlarmDB_AddItemChecked(1, "1.2.3.4");
+    EXPECT_TRUE(r.added);
+    EXPECT_EQ(r.setAsidePath, SystemConfig::AlarmDataPath() + ".damaged");
+    EXPECT_EQ(home.Read("AlarmData.dat.damaged"), foreign);
+    const auto items = FileItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_STREQ(items[0].szRecordFile, "/rec/a.qnt");
 
     // A header that claims 5 items over 2 and a half items of bytes.
     std::vector<AlarmDBItem_Struct> two(2);
@@ -95,6 +101,7 @@ TEST(AlarmIndex, WrongMagicIsLeftUnchangedAndCutFilesYieldWholeItems) {
     ParsedAlarmFile f = ParseAlarmDataFile({reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()});
     EXPECT_EQ(f.status, AlarmFileStatus::Ok);
     EXPECT_EQ(f.items.size(), 2u);
+    EXPECT_FALSE(f.exactSize);
 }
 
 TEST(AlarmIndex, RemovingAMarkedPathRemovesEveryItemOfIt) {
@@ -115,7 +122,7 @@ TEST(AlarmIndex, RemovingAMarkedPathRemovesEveryItemOfIt) {
     EXPECT_FALSE(c.m_lpAlarmDBItem_Struct);
 }
 
-TEST(AlarmIndex, LoadCreatesAMissingFileAndDeletesAForeignOne) {
+TEST(AlarmIndex, LoadCreatesAMissingFileAndKeepsAForeignOneAside) {
     testsupport::TempProgramFolder home;
     SystemConfig c;
     ASSERT_TRUE(c.AlarmDB_LoadItems());
@@ -123,6 +130,7 @@ TEST(AlarmIndex, LoadCreatesAMissingFileAndDeletesAForeignOne) {
     home.Write("AlarmData.dat", "garbage!");
     EXPECT_FALSE(c.AlarmDB_LoadItems());
     EXPECT_FALSE(home.Exists("AlarmData.dat"));
+    EXPECT_EQ(home.Read("AlarmData.dat.damaged"), "garbage!");
 }
 
 TEST(AlarmIndex, OverlongPathIsRefusedNotCut) {

@@ -10,13 +10,16 @@
 #include "core/record/SystemConfig.h"
 #include "core/stream/PipelineGlue.h"
 #include "platform/StringTable.h"
+#include "support/FileSizeLimit.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -55,6 +58,7 @@ uint32_t FrameOf(const std::string& payload) {
 }
 
 struct Rig {
+    testsupport::MessageBoxRecorder boxes; // what the operator is told, through the program's own texts
     testsupport::TempProgramFolder home;
     CPreAlarmBuffer ring;
     SystemConfig index;
@@ -76,9 +80,14 @@ struct Rig {
         env.settings = [] { return RecordSettings{"192.168.1.77", "a_user_name_of_20_ch"}; };
         env.sessionTag = [] { return std::string("AB12"); };
         env.writeFailed = [this](const std::string& p) {
-            std::lock_guard<std::mutex> l(failuresLock);
-            failures.push_back(p);
+            {
+                std::lock_guard<std::mutex> l(failuresLock);
+                failures.push_back(p);
+            }
+            AppRecorderEnvironment()->writeFailed(p);
         };
+        env.alarmNotListed = AppRecorderEnvironment()->alarmNotListed;
+        env.alarmIndexSetAside = AppRecorderEnvironment()->alarmIndexSetAside;
         alarm.SetEnvironment(&env);
         user.SetEnvironment(&env);
         sch.SetEnvironment(&env);
@@ -500,6 +509,258 @@ TEST(FrameHandoff, FeederWaitingForABusyRecorderWakesOnTheSessionEnd) {
     });
     EXPECT_FALSE(h.Acquire(&end));
     t.join();
+}
+
+// ---- what the operator is told when the alarm index or the disk fails ----
+
+std::string NotListedText(const std::string& recording) {
+    return "The alarm recording " + recording + " could not be added to the alarm index " +
+           SystemConfig::AlarmDataPath() +
+           ", so the Alarm List will not show it. Check that the program folder can be written and has free "
+           "space.";
+}
+
+std::string RestartedText(const std::string& kept) {
+    return "The alarm index " + SystemConfig::AlarmDataPath() + " was damaged. It was kept as " + kept +
+           " and a new alarm index was started.";
+}
+
+std::string WriteFailedText(const std::string& recording) {
+    return "Write record file is failed, the recording was closed. Check the disk and the record path.\n" +
+           recording;
+}
+
+AlarmDBItem_Struct ListedItem(const std::string& file, DWORD frames) {
+    AlarmDBItem_Struct it{};
+    CopyToField(it.szRecordFile, sizeof it.szRecordFile, file);
+    CopyToField(it.strSourceIP, sizeof it.strSourceIP, "10.0.0.5");
+    it.dwFrameCount = frames;
+    return it;
+}
+
+// One alarm of two live frames; the path of its recording.
+std::string RecordOneAlarm(Rig& rig) {
+    const auto before = rig.Files("ALARM_MJPEG_");
+    rig.StartAlarm();
+    rig.Feed(2);
+    rig.StopAlarm();
+    for (const std::string& f : rig.Files("ALARM_MJPEG_"))
+        if (std::find(before.begin(), before.end(), f) == before.end())
+            return f;
+    ADD_FAILURE() << "no new recording";
+    return {};
+}
+
+// The index cannot take the item: the operator hears of it at the first such
+// alarm, naming the recording and the index, and not again while it goes on
+// failing; once the index takes an item again, a later failure is told anew.
+TEST(AlarmRecorder, AnAlarmTheIndexCannotTakeIsToldOnceNamingBothFiles) {
+    std::unique_ptr<testsupport::FileSizeLimit> limit;
+    struct Cause {
+        const char* name;
+        std::function<void(Rig&)> make;  // the index cannot be written from here on
+        std::function<void(Rig&)> clear; // it can again
+    };
+    const Cause causes[] = {
+        {"AlarmData.dat is a folder",
+         [](Rig& rig) {
+             const QString index = QString::fromStdString(rig.home.File("AlarmData.dat"));
+             QFile::remove(index);
+             ASSERT_TRUE(QDir().mkpath(index));
+         },
+         [](Rig& rig) { ASSERT_TRUE(QDir().rmdir(QString::fromStdString(rig.home.File("AlarmData.dat")))); }},
+        // A full disk: an index of ten items (3164 bytes) cannot grow past
+        // 3300 bytes, while a recording of a few frames fits.
+        {"the disk is full",
+         [&limit](Rig& rig) {
+             if (!rig.home.Exists("AlarmData.dat")) {
+                 std::vector<AlarmDBItem_Struct> ten;
+                 for (int i = 0; i < 10; ++i)
+                     ten.push_back(ListedItem(rig.folder + "/old" + std::to_string(i) + ".qnt", DWORD(i)));
+                 ASSERT_TRUE(ReplaceFileContents(SystemConfig::AlarmDataPath(), BuildAlarmDataFile(ten)));
+             }
+             limit = std::make_unique<testsupport::FileSizeLimit>(3300);
+             ASSERT_TRUE(limit->Set());
+         },
+         [&limit](Rig&) { limit.reset(); }},
+    };
+
+    for (const Cause& cause : causes) {
+        SCOPED_TRACE(cause.name);
+        Rig rig;
+        cause.make(rig);
+        const std::string indexBefore = ReadFile(SystemConfig::AlarmDataPath());
+        const std::string first = RecordOneAlarm(rig);
+        EXPECT_EQ(rig.boxes.Texts(), std::vector<std::string>{NotListedText(first)});
+        const std::string second = RecordOneAlarm(rig);
+        EXPECT_EQ(rig.boxes.Texts().size(), 1u); // said once
+        // The recordings themselves are whole, and the index is as it was.
+        for (const std::string& file : {first, second}) {
+            const qntcheck::Result r = qntcheck::Check(ReadFile(file));
+            EXPECT_TRUE(r.ok) << file << ": " << r.error;
+        }
+        EXPECT_EQ(ReadFile(SystemConfig::AlarmDataPath()), indexBefore);
+        EXPECT_EQ(QDir(QString::fromStdString(rig.home.Path())).entryList({"AlarmData.dat.*"}).size(), 0);
+
+        cause.clear(rig);
+        const std::string third = RecordOneAlarm(rig);
+        const auto items = rig.IndexItems();
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(std::string(items.back().szRecordFile), third);
+        EXPECT_EQ(rig.boxes.Texts().size(), 1u);
+
+        cause.make(rig);
+        const std::string fourth = RecordOneAlarm(rig);
+        EXPECT_EQ(rig.boxes.Texts(), (std::vector<std::string>{NotListedText(first), NotListedText(fourth)}));
+        cause.clear(rig);
+    }
+}
+
+// A damaged index is kept aside byte for byte under a name of its own (an
+// earlier kept one is never replaced), the operator is told once, and a new
+// index lists the alarm, after the whole items the damaged one still held.
+TEST(AlarmRecorder, ADamagedIndexIsKeptAsideAndANewOneListsTheAlarm) {
+    std::vector<AlarmDBItem_Struct> two = {ListedItem("/rec/a.qnt", 11), ListedItem("/rec/b.qnt", 22)};
+    std::string countsFive = BuildAlarmDataFile(two) + std::string(100, '\0');
+    countsFive[2] = 5;
+    std::string countsOne = BuildAlarmDataFile(two);
+    countsOne[2] = 1;
+    struct Damage {
+        const char* name;
+        std::string bytes;
+        size_t carried; // items of the damaged index that go on into the new one
+    };
+    const Damage damages[] = {
+        {"wrong magic", std::string("\x11\x22\x01\x00", 4) + std::string(316, 'x'), 0},
+        {"a count past the file's size", countsFive, 2},
+        {"a count short of the file's size", countsOne, 1},
+        {"a header cut short", std::string("\x87", 1), 0},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        Rig rig;
+        rig.home.Write("AlarmData.dat.damaged", "kept earlier");
+        rig.home.Write("AlarmData.dat", d.bytes);
+        const std::string first = RecordOneAlarm(rig);
+        const std::string kept = SystemConfig::AlarmDataPath() + ".damaged-2";
+        EXPECT_EQ(rig.boxes.Texts(), std::vector<std::string>{RestartedText(kept)});
+        EXPECT_EQ(ReadFile(kept), d.bytes);
+        EXPECT_EQ(rig.home.Read("AlarmData.dat.damaged"), "kept earlier");
+
+        const std::string second = RecordOneAlarm(rig);
+        EXPECT_EQ(rig.boxes.Texts().size(), 1u);
+        const std::string index = ReadFile(SystemConfig::AlarmDataPath());
+        const ParsedAlarmFile f =
+            ParseAlarmDataFile({reinterpret_cast<const BYTE*>(index.data()), index.size()});
+        ASSERT_EQ(f.status, AlarmFileStatus::Ok);
+        EXPECT_TRUE(f.exactSize);
+        ASSERT_EQ(f.items.size(), d.carried + 2);
+        for (size_t i = 0; i < d.carried; ++i)
+            EXPECT_STREQ(f.items[i].szRecordFile, two[i].szRecordFile);
+        EXPECT_EQ(std::string(f.items[d.carried].szRecordFile), first);
+        EXPECT_EQ(std::string(f.items[d.carried + 1].szRecordFile), second);
+        EXPECT_EQ(f.items[d.carried].dwFrameCount, 2u);
+        EXPECT_STREQ(f.items[d.carried].strSourceIP, "192.168.1.77");
+    }
+}
+
+// A recording path too long for an index item: the recording is made, and
+// the operator learns why the Alarm List will not show it.
+TEST(AlarmRecorder, ARecordPathTooLongForTheIndexIsTold) {
+    Rig rig;
+    rig.folder += "/" + std::string(240, 'p');
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(rig.folder)));
+    const std::string file = RecordOneAlarm(rig);
+    EXPECT_GT(file.size(), 259u);
+    EXPECT_EQ(rig.boxes.Texts(),
+              std::vector<std::string>{"The alarm recording " + file +
+                                       " could not be added to the alarm index: its path is longer than 259 "
+                                       "characters. Choose a shorter record path."});
+    EXPECT_TRUE(rig.IndexItems().empty());
+}
+
+// A disk that fills during a recording: the operator is told at the first
+// write that fails, while the alarm or the RECORD button is still on, once;
+// the file keeps the records that fitted, closed whole.
+TEST(Recorders, AFullDiskIsToldAtTheFirstFailedWriteOncePerRecording) {
+    // 90 header bytes and records of 95: five records and their index fit in
+    // 640 bytes, the sixth record does not.
+    for (const bool alarm : {true, false}) {
+        SCOPED_TRACE(alarm ? "alarm recording" : "manual recording");
+        Rig rig;
+        testsupport::FileSizeLimit full(640);
+        ASSERT_TRUE(full.Set());
+        std::string f = rig.folder;
+        if (alarm) {
+            rig.StartAlarm();
+        } else {
+            ASSERT_TRUE(rig.user.StartRecord(f));
+            ASSERT_TRUE(WaitUntil([&] { return rig.user.m_Handoff.IsOpen(); }));
+        }
+        rig.Feed(5);
+        rig.Settle();
+        EXPECT_TRUE(rig.boxes.Texts().empty());
+        rig.Feed(1); // the sixth frame does not fit
+        ASSERT_TRUE(WaitUntil([&] { return !rig.boxes.Texts().empty(); }));
+        const auto files = rig.Files(alarm ? "ALARM_MJPEG_" : "USER_MJPEG_");
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(rig.boxes.Texts(), std::vector<std::string>{WriteFailedText(files[0])});
+        if (alarm) {
+            EXPECT_TRUE(rig.alarm.m_fFileOpen.load()); // the alarm is still on
+        }
+        rig.Feed(10);
+        if (alarm) {
+            rig.StopAlarm();
+        } else {
+            rig.user.StopRecord();
+            EXPECT_FALSE(rig.user.FileOpen());
+        }
+        EXPECT_EQ(rig.boxes.Texts().size(), 1u);
+        const qntcheck::Result r = qntcheck::Check(ReadFile(files[0]));
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.records.size(), 5u);
+        EXPECT_EQ(r.headerCount, 5u);
+    }
+}
+
+// A full file goes on in a new one; when the new one cannot be made (the
+// record folder went away meanwhile) the operator is told at once, naming
+// the file that could not be made, and the full file stays whole.
+TEST(Recorders, ANewFileThatCannotBeMadeAfterAFullOneIsToldByName) {
+    for (const bool alarm : {true, false}) {
+        SCOPED_TRACE(alarm ? "alarm recording" : "manual recording");
+        Rig rig;
+        std::string f = rig.folder;
+        if (alarm) {
+            rig.StartAlarm();
+        } else {
+            ASSERT_TRUE(rig.user.StartRecord(f));
+            ASSERT_TRUE(WaitUntil([&] { return rig.user.m_Handoff.IsOpen(); }));
+        }
+        rig.Feed(6000);
+        rig.Settle();
+        const auto full = rig.Files(alarm ? "ALARM_MJPEG_" : "USER_MJPEG_");
+        ASSERT_EQ(full.size(), 1u);
+        const std::string moved = rig.home.File("moved");
+        ASSERT_EQ(std::rename(rig.folder.c_str(), moved.c_str()), 0);
+        rig.Feed(1);
+        ASSERT_TRUE(WaitUntil([&] { return !rig.boxes.Texts().empty(); }));
+        const std::vector<std::string> told = rig.boxes.Texts();
+        ASSERT_EQ(told.size(), 1u);
+        const std::string prefix = WriteFailedText(rig.folder + (alarm ? "/ALARM_MJPEG_" : "/USER_MJPEG_"));
+        EXPECT_EQ(told[0].substr(0, prefix.size()), prefix);
+        EXPECT_EQ(told[0].substr(told[0].size() - 4), ".qnt");
+        rig.Feed(3);
+        if (alarm)
+            rig.StopAlarm();
+        else
+            rig.user.StopRecord();
+        EXPECT_EQ(rig.boxes.Texts().size(), 1u);
+        const std::string kept = moved + full[0].substr(rig.folder.size());
+        const qntcheck::Result r = qntcheck::Check(ReadFile(kept));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.records.size(), 6000u);
+    }
 }
 
 TEST(QntFormat, RecordHeadLayoutAndSum) {

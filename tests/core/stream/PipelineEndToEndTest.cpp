@@ -17,6 +17,7 @@
 #include "sim/DeviceSimulator.h"
 #include "sim/ModelProfile.h"
 #include "sim/TestPicture.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -400,5 +401,39 @@ INSTANTIATE_TEST_SUITE_P(
                       // Flag 0x2000 without its extension byte 0x32: the extension takes no bytes.
                       AlarmRoad{"ExtensionFlagWithoutExtension", {{"stream", sim::FaultKind::BareExtension, 0, 0}}}),
     [](const ::testing::TestParamInfo<AlarmRoad>& info) { return info.param.name; });
+
+// An alarm over the stream while the alarm index in the program folder is
+// damaged: the index is kept aside as it was, the operator is told so in the
+// main window's message path, and a new index lists the recording.
+TEST_F(PipelineEndToEnd, AnAlarmOverADamagedIndexKeepsItAsideAndListsTheRecording) {
+    testsupport::MessageBoxRecorder boxes;
+    const std::string damaged = std::string("\x11\x22\x03\x00", 4) + std::string(500, 'z');
+    home.Write("AlarmData.dat", damaged);
+    Start("K32R", true, {{sim::EventKind::Alarm, 0x1, 30, 60}});
+    // The alarm's end stops its sound (2) and its recording.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            window.Pump(1);
+            for (const auto& m : window.Messages(WM_POSTALARMAUDIO))
+                if (m.lParam == 2)
+                    return true;
+            return false;
+        },
+        15000));
+    ASSERT_TRUE(WaitUntil([&] { return !app->m_AlarmRecord.m_fFileOpen.load(); }, 5000));
+    const std::string index = SystemConfig::AlarmDataPath();
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"The alarm index " + index + " was damaged. It was kept as " + index +
+                                       ".damaged and a new alarm index was started."});
+    EXPECT_EQ(home.Read("AlarmData.dat.damaged"), damaged);
+    const auto files = Files(app->CSettingINI.m_strRecordPath, "ALARM_MJPEG_");
+    ASSERT_EQ(files.size(), 1u);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(index, &bytes));
+    const ParsedAlarmFile f = ParseAlarmDataFile({reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()});
+    ASSERT_EQ(f.items.size(), 1u);
+    EXPECT_TRUE(f.exactSize);
+    EXPECT_EQ(std::string(f.items[0].szRecordFile), files[0]);
+}
 
 } // namespace

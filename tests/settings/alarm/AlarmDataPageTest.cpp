@@ -83,8 +83,10 @@ TEST_F(AlarmDataPageTest, ALongAddressAndFrameCountShowWhole) {
 }
 
 TEST_F(AlarmDataPageTest, PlayStartsThePlaybackProgramWithThePathAlone) {
-    // A stand-in playback program that writes down its arguments.
-    const std::string player = folder.Write("Replayon", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.args\"\n");
+    // A stand-in playback program that writes down its arguments; the file
+    // appears whole (renamed into place), so a test that sees it reads all of it.
+    const std::string player = folder.Write(
+        "Replayon", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.args\"\n");
     ASSERT_EQ(::chmod(player.c_str(), 0755), 0);
     const std::string a = Rec("with space.qnt");
     WriteIndex({Item(a, 1), Item(folder.File("gone.qnt"), 2)});
@@ -187,4 +189,27 @@ TEST_F(AlarmDataPageTest, DamagedOrTruncatedIndexesAreReportedAndKept) {
     EXPECT_EQ(page.m_listAlarms->topLevelItemCount(), 1);
     ASSERT_EQ(boxes.Texts().size(), 2u);
     EXPECT_NE(boxes.Texts()[1].find("counts 7"), std::string::npos);
+}
+
+// Deleting from a cut-off index: the damaged file is kept aside as it was,
+// the operator is told where, and the new index holds the rest.
+TEST_F(AlarmDataPageTest, DeletingFromACutIndexKeepsItAsideAndSaysSo) {
+    std::string bytes = BuildAlarmDataFile({Item(Rec("a.qnt"), 1), Item(Rec("b.qnt"), 2)});
+    bytes[2] = 7;
+    bytes += "cut";
+    folder.Write("AlarmData.dat", bytes);
+    ASSERT_TRUE(page.CreatePageWindow());
+    ASSERT_EQ(page.m_listAlarms->topLevelItemCount(), 2);
+    boxes.Clear();
+    Select(0);
+    page.OnDelete();
+    const std::string index = folder.File("AlarmData.dat");
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"The alarm index " + index + " was damaged. It was kept as " + index +
+                                       ".damaged and a new alarm index was started."});
+    EXPECT_EQ(folder.Read("AlarmData.dat.damaged"), bytes);
+    const auto items = IndexItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].dwFrameCount, 2u);
+    EXPECT_EQ(folder.Read("AlarmData.dat").size(), 4u + 316u);
 }

@@ -6,6 +6,9 @@
 #include "settings/alarm/AlarmIndexCopy.h"
 #include "support/TempProgramFolder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <thread>
 
@@ -108,14 +111,52 @@ TEST_F(AlarmIndexFixture, PruneDropsEveryItemOfAMarkedPathAndKeepsNewOnes) {
     ASSERT_EQ(FileItems(index).size(), 1u); // the recorder's item was never in the copy
 }
 
-TEST_F(AlarmIndexFixture, PruneLeavesAFileThatIsNoIndexAlone) {
+// A file that is no index, or whose count does not match its size, is kept
+// aside before the rewrite, never written over.
+TEST_F(AlarmIndexFixture, PruneKeepsADamagedIndexAside) {
+    const std::string a = rec("a.qnt"), b = rec("b.qnt"), c = rec("c.qnt");
+    std::string cut = BuildAlarmDataFile({Item(a, 1), Item(b, 2), Item(c, 3)}) + std::string(100, '\0');
+    cut[2] = 5; // counts five over three and a bit
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<DWORD> left; // frame counts the new index holds
+    };
+    const Case cases[] = {
+        {"no index", "not an index", {2}},      // the page's own unmarked item
+        {"a count past its size", cut, {2, 3}}, // the whole items the file held, less a
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        folder.Write("AlarmData.dat", BuildAlarmDataFile({Item(a, 1), Item(b, 2)}));
+        ::unlink(folder.File("AlarmData.dat.damaged").c_str());
+        AlarmIndexCopy copy;
+        copy.Load(index);
+        copy.MarkDeleted(0);
+        folder.Write("AlarmData.dat", k.bytes);
+        std::string kept;
+        EXPECT_TRUE(copy.Prune(index, &kept));
+        EXPECT_EQ(kept, index + ".damaged");
+        EXPECT_EQ(folder.Read("AlarmData.dat.damaged"), k.bytes);
+        std::vector<DWORD> left;
+        for (const AlarmDBItem_Struct& item : FileItems(index))
+            left.push_back(item.dwFrameCount);
+        EXPECT_EQ(left, k.left);
+    }
+}
+
+// A file that cannot be read (a folder in its place) is left alone.
+TEST_F(AlarmIndexFixture, PruneLeavesAnUnreadableIndexAlone) {
     folder.Write("AlarmData.dat", BuildAlarmDataFile({Item(rec("a.qnt"), 1)}));
     AlarmIndexCopy copy;
     copy.Load(index);
     copy.MarkAllDeleted();
-    folder.Write("AlarmData.dat", "not an index");
-    EXPECT_FALSE(copy.Prune(index));
-    EXPECT_EQ(folder.Read("AlarmData.dat"), "not an index");
+    ::unlink(index.c_str());
+    ASSERT_EQ(::mkdir(index.c_str(), 0755), 0);
+    std::string kept;
+    EXPECT_FALSE(copy.Prune(index, &kept));
+    EXPECT_TRUE(kept.empty());
+    EXPECT_FALSE(folder.Exists("AlarmData.dat.damaged"));
 }
 
 TEST_F(AlarmIndexFixture, PruneWaitsForTheRecorderUnderTheGuard) {

@@ -40,6 +40,22 @@ std::string LoadStringText(unsigned id) {
     return e ? e->text : std::string();
 }
 
+std::string FillText(std::string text, const std::vector<std::string>& parts) {
+    size_t from = 0;
+    for (const std::string& part : parts) {
+        const size_t at = text.find("%s", from);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, part);
+        from = at + part.size();
+    }
+    return text;
+}
+
+std::string FillText(unsigned id, const std::vector<std::string>& parts) {
+    return FillText(LoadStringText(id), parts);
+}
+
 bool HasString(unsigned id) { return Find(id) != nullptr; }
 
 size_t StringTableSize() { return Sorted().size(); }

@@ -34,10 +34,7 @@ void ReportMissingSkinFolder(const std::string& relativeName) {
             if (!g_reported.insert(folder).second)
                 return;
         }
-        std::string text = platform::LoadStringText(kMsgSkinFolderMissing);
-        if (const size_t at = text.find("%s"); at != std::string::npos)
-            text.replace(at, 2, folder);
-        platform::ShowMessageText(text);
+        platform::ShowMessageText(platform::FillText(kMsgSkinFolderMissing, {folder}));
         return;
     }
 }

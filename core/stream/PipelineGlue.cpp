@@ -11,7 +11,6 @@
 #include "platform/StringTable.h"
 
 #include <cctype>
-#include <initializer_list>
 
 namespace {
 
@@ -21,19 +20,6 @@ constexpr unsigned kAlarmNotListedTextId = 4950;
 constexpr unsigned kAlarmIndexRestartedTextId = 4951;
 constexpr unsigned kAlarmPathTooLongTextId = 4952;
 
-// The string-table text of id with each "%s" filled in turn.
-std::string FillText(unsigned id, std::initializer_list<std::string> args) {
-    std::string text = platform::LoadStringText(id);
-    size_t from = 0;
-    for (const std::string& arg : args) {
-        const size_t at = text.find("%s", from);
-        if (at == std::string::npos)
-            break;
-        text.replace(at, 2, arg);
-        from = at + arg.size();
-    }
-    return text;
-}
 
 RecordSettings AppRecordSettings() {
     RecordSettings s;
@@ -56,13 +42,13 @@ void ReportWriteFailure(const std::string& path) {
 }
 
 void ReportAlarmNotListed(const std::string& recording, const std::string& index, bool pathTooLong) {
-    platform::ShowMessageText(pathTooLong ? FillText(kAlarmPathTooLongTextId, {recording})
-                                          : FillText(kAlarmNotListedTextId, {recording, index}),
+    platform::ShowMessageText(pathTooLong ? platform::FillText(kAlarmPathTooLongTextId, {recording})
+                                          : platform::FillText(kAlarmNotListedTextId, {recording, index}),
                               platform::MB_ICONWARNING);
 }
 
 void ReportAlarmIndexSetAside(const std::string& index, const std::string& kept) {
-    platform::ShowMessageText(FillText(kAlarmIndexRestartedTextId, {index, kept}), platform::MB_ICONWARNING);
+    platform::ShowMessageText(platform::FillText(kAlarmIndexRestartedTextId, {index, kept}), platform::MB_ICONWARNING);
 }
 
 void ShowRecordButtonOff() {

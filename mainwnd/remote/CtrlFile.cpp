@@ -267,17 +267,7 @@ std::string CtrlFileRefusalText(const std::string& path, const CtrlFileParse& pa
     args.push_back(std::to_string(line));
     args.push_back(parse.firstRefusedText);
     args.push_back(platform::LoadStringText(parse.messages.front()));
-    // Each "%s" in turn, never one inside a text already put in.
-    std::string text = platform::LoadStringText(count > 1 ? kMsgRefusedLines : kMsgRefusedLine);
-    size_t from = 0;
-    for (const std::string& arg : args) {
-        const size_t at = text.find("%s", from);
-        if (at == std::string::npos)
-            break;
-        text.replace(at, 2, arg);
-        from = at + arg.size();
-    }
-    return text;
+    return platform::FillText(count > 1 ? kMsgRefusedLines : kMsgRefusedLine, args);
 }
 
 BOOL ReadCtrlFile() {

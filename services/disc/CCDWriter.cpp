@@ -6,7 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
-#include "services/MessageText.h"
+#include "platform/StringTable.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -24,7 +24,7 @@ void Show(const std::string& text) {
 }
 
 void ShowNoRoomForSession(uint32_t recordedBlocks) {
-    Show(FillText(kNoRoomForSessionText, {std::to_string(recordedBlocks)}));
+    Show(platform::FillText(kNoRoomForSessionText, {std::to_string(recordedBlocks)}));
 }
 
 std::vector<std::string> SplitAddresses(const std::string& text) {

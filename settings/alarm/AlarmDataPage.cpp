@@ -23,14 +23,6 @@ constexpr unsigned IDS_ALARM_INDEX_NOT_WRITTEN = 4747;
 constexpr unsigned IDS_ALARM_INDEX_RESTARTED = 4951; // the damaged index was kept aside, a new one written
 constexpr const char* kFileNotFound = " (File not found)";
 
-std::string Fill(unsigned id, const std::string& a, const std::string& b = {}) {
-    std::string text = platform::LoadStringText(id);
-    for (const std::string* arg : {&a, &b})
-        if (const size_t at = text.find("%s"); at != std::string::npos)
-            text.replace(at, 2, *arg);
-    return text;
-}
-
 QStringList RowTexts(size_t number, const AlarmDBItem_Struct& item) {
     const SYSTEMTIME& t = item.stAlarmTime;
     return {QString::asprintf("%d", int(number)), QString::fromLocal8Bit(item.strSourceIP),
@@ -116,16 +108,16 @@ void AlarmDataPage::Load() {
     const AlarmIndexLoad r = m_Copy.Load(index);
     switch (r.state) {
     case AlarmIndexState::SetAside:
-        platform::ShowMessageText(Fill(IDS_ALARM_INDEX_SET_ASIDE, index, r.setAsidePath),
+        platform::ShowMessageText(platform::FillText(IDS_ALARM_INDEX_SET_ASIDE, {index, r.setAsidePath}),
                                   platform::MB_ICONWARNING);
         break;
     case AlarmIndexState::Truncated:
         platform::ShowMessageText(
-            Fill(IDS_ALARM_INDEX_TRUNCATED, std::to_string(r.counted), std::to_string(m_Copy.Items().size())),
+            platform::FillText(IDS_ALARM_INDEX_TRUNCATED, {std::to_string(r.counted), std::to_string(m_Copy.Items().size())}),
             platform::MB_ICONWARNING);
         break;
     case AlarmIndexState::Unreadable:
-        platform::ShowMessageText(Fill(IDS_ALARM_INDEX_UNREADABLE, index), platform::MB_ICONWARNING);
+        platform::ShowMessageText(platform::FillText(IDS_ALARM_INDEX_UNREADABLE, {index}), platform::MB_ICONWARNING);
         break;
     default:
         break;
@@ -173,9 +165,9 @@ void AlarmDataPage::Prune() {
     std::string kept;
     const bool written = m_Copy.Prune(index, &kept);
     if (!kept.empty())
-        platform::ShowMessageText(Fill(IDS_ALARM_INDEX_RESTARTED, index, kept), platform::MB_ICONWARNING);
+        platform::ShowMessageText(platform::FillText(IDS_ALARM_INDEX_RESTARTED, {index, kept}), platform::MB_ICONWARNING);
     if (!written)
-        platform::ShowMessageText(Fill(IDS_ALARM_INDEX_NOT_WRITTEN, index), platform::MB_ICONWARNING);
+        platform::ShowMessageText(platform::FillText(IDS_ALARM_INDEX_NOT_WRITTEN, {index}), platform::MB_ICONWARNING);
 }
 
 void AlarmDataPage::OnDelete() {

@@ -12,7 +12,6 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/WorkerThread.h"
-#include "services/MessageText.h"
 #include "services/disc/CCDWriter.h"
 #include "settings/backup/BackupProgress.h"
 
@@ -219,8 +218,9 @@ void CNetworkBackupDialog::OnStatus(int status, int value) {
         break;
     case NetBackupStatus::FileFailed:
         // A write that failed says why (a full disk); a file that could not be opened, where.
-        m_statusText = value != 0 ? QString::fromStdString(FillText(kWriteFailedText, {std::strerror(value)}))
-                                  : Text(4105);
+        m_statusText =
+            value != 0 ? QString::fromStdString(platform::FillText(kWriteFailedText, {std::strerror(value)}))
+                       : Text(4105);
         break;
     case NetBackupStatus::ReceiveFailed:
         m_statusText = Text(4106);
@@ -264,14 +264,14 @@ QString CNetworkBackupDialog::FileOutcomeText() const {
         return {};
     const std::string name = FileName(m_params.path);
     if (m_download->FileRemoved())
-        return QString::fromStdString(FillText(kEmptyFileRemovedText, {name}));
+        return QString::fromStdString(platform::FillText(kEmptyFileRemovedText, {name}));
     const uint64_t held = m_download->Received();
     if (held > 0)
-        return QString::fromStdString(FillText(kHoldsAfterFailureText, {name, AmountText(held)}));
+        return QString::fromStdString(platform::FillText(kHoldsAfterFailureText, {name, AmountText(held)}));
     struct stat st {};
     if (::stat(m_params.path.c_str(), &st) != 0)
         return {}; // there is no file to speak of
-    return QString::fromStdString(FillText(kFileEmptyText, {name}));
+    return QString::fromStdString(platform::FillText(kFileEmptyText, {name}));
 }
 
 void CNetworkBackupDialog::FitStatusText() {
@@ -312,7 +312,7 @@ void CNetworkBackupDialog::OnCancel() {
     if (running) {
         // The data received so far stay in the file under the backup's name.
         platform::ShowMessageText(
-            FillText(kCancelledText, {m_params.path, AmountText(m_download->Received())}),
+            platform::FillText(kCancelledText, {m_params.path, AmountText(m_download->Received())}),
             platform::MB_ICONINFORMATION);
     }
     done(0);

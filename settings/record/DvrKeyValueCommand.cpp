@@ -37,8 +37,5 @@ void ShowBadKeysMessage(unsigned textId, const std::vector<std::string>& keys) {
     std::string list;
     for (const std::string& k : keys)
         list += (list.empty() ? "" : ", ") + k;
-    std::string text = platform::LoadStringText(textId);
-    if (const size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, list);
-    platform::ShowMessageText(text, platform::MB_ICONWARNING);
+    platform::ShowMessageText(platform::FillText(textId, {list}), platform::MB_ICONWARNING);
 }

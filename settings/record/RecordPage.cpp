@@ -99,10 +99,7 @@ bool RecordPage::TakeSoundFile(const std::string& path) {
             ? ParseWaveFile({reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()})
             : ParsedWaveFile{};
     if (!wave.ok) {
-        std::string text = platform::LoadStringText(IDS_NOT_A_WAVE_FILE);
-        if (const size_t at = text.find("%s"); at != std::string::npos)
-            text.replace(at, 2, path);
-        platform::ShowMessageText(text, platform::MB_ICONWARNING);
+        platform::ShowMessageText(platform::FillText(IDS_NOT_A_WAVE_FILE, {path}), platform::MB_ICONWARNING);
         return false;
     }
     m_strAlarmSoundPath = path;

@@ -339,11 +339,7 @@ void CTreePropSheet::PlaceBesideMainWindow(SheetPlacementHost* placement) {
 }
 
 std::string CTreePropSheet::BuildEmptyPageText(const std::string& format, const std::string& caption) {
-    std::string text = format;
-    const size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, caption);
-    return text;
+    return platform::FillText(format, {caption});
 }
 
 QTreeWidget* CTreePropSheet::NewTreeControl() {

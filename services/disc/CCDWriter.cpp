@@ -18,6 +18,7 @@ namespace {
 constexpr const char kVolumeId[] = "QNBackup";
 constexpr uint64_t kSpaceMargin = 4096;
 constexpr unsigned kNoRoomForSessionText = 4967;
+constexpr unsigned kNewerOnDiscText = 4968;
 
 void Show(const std::string& text) {
     platform::ShowMessageText(text);
@@ -256,6 +257,9 @@ int CCDWriter::BurnFile() {
         ShowNoRoomForSession(outcome.recordedBlocks);
     else if (outcome.burnRan && outcome.burnResult != BurnResult::Ok)
         Show(BurnResultText(int(outcome.burnResult)));
+    else if (!outcome.burnRan)
+        for (const std::string& name : outcome.newerOnDisc)
+            Show(platform::FillText(kNewerOnDiscText, {name}));
     return 1;
 }
 

@@ -366,8 +366,10 @@ DiscSession::BurnOutcome DiscSession::Burn(const BurnRequest& request) {
             else
                 iso_node_remove(node);
         }
-        if (keepEarlier)
+        if (keepEarlier) {
+            outcome.newerOnDisc.push_back(item.discName);
             continue;
+        }
         IsoNode* node = nullptr;
         if (iso_tree_add_new_node(image, root, item.discName.c_str(), item.localPath.c_str(), &node) < 0) {
             if (request.unreadable)
@@ -376,12 +378,14 @@ DiscSession::BurnOutcome DiscSession::Burn(const BurnRequest& request) {
         }
         ++added;
     }
-    outcome.burnRan = true;
     if (added == 0) {
+        // Nothing new for the disc: no session is spent on it.
         iso_image_unref(image);
+        outcome.burnRan = outcome.newerOnDisc.empty();
         outcome.burnResult = BurnResult::Failed;
         return outcome;
     }
+    outcome.burnRan = true;
     iso_image_set_volume_id(image, request.volumeId.c_str());
 
     std::vector<uint8_t> descriptors(layout.overwriteable ? GROW_DESCRIPTOR_BYTES : 0, 0);

@@ -85,6 +85,8 @@ class DiscSession {
         // after it: nothing was burnt.
         bool noRoom = false;
         uint32_t recordedBlocks = 0;
+        // Names the disc already holds in a newer version; the disc keeps those.
+        std::vector<std::string> newerOnDisc;
         bool burnRan = false;
         BurnResult burnResult = BurnResult::Ok;
     };

@@ -404,8 +404,12 @@ TEST_F(DiscWriter, OnANameClashTheNewerFileStaysOnTheDisc) {
         const auto files = disctest::ReadRootFiles(m_disc);
         ASSERT_EQ(files.size(), 1u);
         EXPECT_TRUE(files.at("CH01_0001.dvr") == (c.localStays ? local : onDisc));
-        if (c.localStays) {
-            EXPECT_TRUE(m_boxes.Texts().empty());
-        }
+        // A newer file already on the disc is kept and said so, never told
+        // as a failed burn.
+        const std::vector<std::string> told =
+            c.localStays ? std::vector<std::string>{}
+                         : std::vector<std::string>{"The disc already holds a newer CH01_0001.dvr, so it was "
+                                                    "kept and nothing was written to the disc."};
+        EXPECT_EQ(m_boxes.Texts(), told);
     }
 }

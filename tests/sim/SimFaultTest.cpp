@@ -17,6 +17,21 @@ sim::FaultSpec Fault(const char* text) {
     return f.value_or(sim::FaultSpec{});
 }
 
+// Reads the stream until count whole frames have come (or 20 s have passed);
+// the number that came. bytes holds all that was read, pos the end of the last
+// whole frame.
+size_t ReadWholeFrames(int fd, size_t count, std::vector<uint8_t>& bytes, size_t& pos) {
+    size_t frames = 0;
+    for (int i = 0; i < 20 && frames < count; ++i) {
+        const auto more = ReadAtLeast(fd, 1, 1000);
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        Frame f;
+        while (ParseFrame(bytes, pos, true, false, f))
+            ++frames;
+    }
+    return frames;
+}
+
 } // namespace
 
 TEST(SimFault, ParsesSpecs) {
@@ -180,16 +195,8 @@ TEST(SimFault, StreamStallKeepsTheConnectionWithoutBytes) {
     const int fd = Connect(sim->Port());
     SendBytes(fd, StreamRequestHead(sid));
     std::vector<uint8_t> bytes;
-    std::vector<Frame> frames;
     size_t pos = 0;
-    for (int i = 0; i < 20 && frames.size() < 2; ++i) {
-        const auto more = ReadAtLeast(fd, 1, 1000);
-        bytes.insert(bytes.end(), more.begin(), more.end());
-        Frame f;
-        while (ParseFrame(bytes, pos, true, false, f))
-            frames.push_back(f);
-    }
-    ASSERT_EQ(frames.size(), 2u);
+    ASSERT_EQ(ReadWholeFrames(fd, 2, bytes, pos), 2u);
     bool closed = true;
     const std::vector<uint8_t> after = ReadAll(fd, 600, &closed);
     EXPECT_EQ(pos, bytes.size());
@@ -212,16 +219,8 @@ TEST(SimFault, StreamStallInsideAFrameSendsOnlyItsFirstBytes) {
     const int fd = Connect(sim->Port());
     SendBytes(fd, StreamRequestHead(sid));
     std::vector<uint8_t> bytes;
-    std::vector<Frame> frames;
     size_t pos = 0;
-    for (int i = 0; i < 20 && frames.size() < 2; ++i) {
-        const auto more = ReadAtLeast(fd, 1, 1000);
-        bytes.insert(bytes.end(), more.begin(), more.end());
-        Frame f;
-        while (ParseFrame(bytes, pos, true, false, f))
-            frames.push_back(f);
-    }
-    ASSERT_EQ(frames.size(), 2u);
+    ASSERT_EQ(ReadWholeFrames(fd, 2, bytes, pos), 2u);
     bool closed = true;
     const std::vector<uint8_t> after = ReadAll(fd, 600, &closed);
     bytes.insert(bytes.end(), after.begin(), after.end());

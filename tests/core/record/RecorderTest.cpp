@@ -132,6 +132,16 @@ struct Rig {
         ASSERT_TRUE(alarm.StartRecord(f));
         ASSERT_TRUE(WaitUntil([&] { return alarm.m_Handoff.IsOpen(); }));
     }
+    // An alarm recording or a manual one into the folder.
+    void Start(bool alarmRecording) {
+        if (alarmRecording) {
+            StartAlarm();
+            return;
+        }
+        std::string f = folder;
+        ASSERT_TRUE(user.StartRecord(f));
+        ASSERT_TRUE(WaitUntil([&] { return user.m_Handoff.IsOpen(); }));
+    }
     // Waits until the recorders have written every frame handed to them (a
     // stop request is served before a frame still waiting).
     void Settle() {
@@ -690,13 +700,9 @@ TEST(Recorders, AFullDiskIsToldAtTheFirstFailedWriteOncePerRecording) {
         Rig rig;
         testsupport::FileSizeLimit full(640);
         ASSERT_TRUE(full.Set());
-        std::string f = rig.folder;
-        if (alarm) {
-            rig.StartAlarm();
-        } else {
-            ASSERT_TRUE(rig.user.StartRecord(f));
-            ASSERT_TRUE(WaitUntil([&] { return rig.user.m_Handoff.IsOpen(); }));
-        }
+        rig.Start(alarm);
+        if (HasFatalFailure())
+            return;
         rig.Feed(5);
         rig.Settle();
         EXPECT_TRUE(rig.boxes.Texts().empty());
@@ -730,13 +736,9 @@ TEST(Recorders, ANewFileThatCannotBeMadeAfterAFullOneIsToldByName) {
     for (const bool alarm : {true, false}) {
         SCOPED_TRACE(alarm ? "alarm recording" : "manual recording");
         Rig rig;
-        std::string f = rig.folder;
-        if (alarm) {
-            rig.StartAlarm();
-        } else {
-            ASSERT_TRUE(rig.user.StartRecord(f));
-            ASSERT_TRUE(WaitUntil([&] { return rig.user.m_Handoff.IsOpen(); }));
-        }
+        rig.Start(alarm);
+        if (HasFatalFailure())
+            return;
         rig.Feed(6000);
         rig.Settle();
         const auto full = rig.Files(alarm ? "ALARM_MJPEG_" : "USER_MJPEG_");

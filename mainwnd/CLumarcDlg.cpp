@@ -128,24 +128,17 @@ void CLumarcDlg::reject() {
     // Neither Escape nor a cancel command closes the main window.
 }
 
-void CLumarcDlg::SetStatusText(const std::string& text) {
-    {
-        std::lock_guard<std::mutex> lock(m_statusLock);
-        if (m_fFullScreen)
-            return;
-        m_strStatus = text;
-        m_fStatusShowsRates = false;
-    }
-    InvalidateWindow();
-}
+void CLumarcDlg::SetStatusText(const std::string& text) { SetStatusLine(text, false); }
 
-void CLumarcDlg::SetRateStatusText(const std::string& text) {
+void CLumarcDlg::SetRateStatusText(const std::string& text) { SetStatusLine(text, true); }
+
+void CLumarcDlg::SetStatusLine(const std::string& text, bool rates) {
     {
         std::lock_guard<std::mutex> lock(m_statusLock);
         if (m_fFullScreen)
             return;
         m_strStatus = text;
-        m_fStatusShowsRates = true;
+        m_fStatusShowsRates = rates;
     }
     InvalidateWindow();
 }

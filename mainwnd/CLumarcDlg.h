@@ -252,6 +252,8 @@ class CLumarcDlg : public QDialog, public ShellHost, public KeyPanelHost, public
     // The rate tick (interface thread): rates on the status line whose
     // pictures stopped read zero.
     void OnRateTick();
+    // The status line and whether it shows the rates of a statistics update.
+    void SetStatusLine(const std::string& text, bool rates);
 
     platform::WindowHandle m_hWnd = 0;
     std::unique_ptr<MainWindowAdapter> m_adapter;

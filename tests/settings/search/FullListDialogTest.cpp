@@ -60,6 +60,7 @@ TEST(FullListDialog, AllListFiltersAndPicks) {
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Full Record List");
     const QTreeWidget* list = dialog.List();
     // The first fill lists every record, the unknown code with empty cells.
+    ASSERT_EQ(list->topLevelItemCount(), 8);
     EXPECT_EQ(Column(list, 1),
               (Texts{"ALARM", "TIMER", "MOTION", "SYSTEM", "", "MANUAL", "ALARM", "MOTION"}));
     EXPECT_EQ(Column(list, 2), (Texts{" 4", "ALL", " 5", "ALL", "", "ALL", "16", "16"}));
@@ -82,6 +83,7 @@ TEST(FullListDialog, AllListFiltersAndPicks) {
 
     // Picking the third row of the filtered list hands over the third record that passes.
     dialog.CheckBox(1462)->click(); // ALARM off: 20, 240, 48, 31
+    ASSERT_EQ(list->topLevelItemCount(), 4);
     dialog.List()->topLevelItem(2)->setSelected(true);
     g_PickedEvent.bChannel = 9;
     dialog.findChild<QPushButton*>("1068")->click();
@@ -108,7 +110,7 @@ TEST(FullListDialog, OneKindListsAndEmptySelections) {
     dialog.CheckBox(1463)->click();
     EXPECT_EQ(dialog.List()->topLevelItemCount(), 0);
     dialog.CheckBox(1463)->click();
-    EXPECT_EQ(Column(dialog.List(), 1), (Texts{"MOTION", "MOTION"}));
+    ASSERT_EQ(Column(dialog.List(), 1), (Texts{"MOTION", "MOTION"})); // its second row is picked below
 
     // Nothing selected: "Download" asks for an item, a double-click does nothing.
     dialog.OnListDoubleClick();
@@ -135,6 +137,7 @@ TEST(FullListDialog, NoKindLeavesEveryBoxOpenAndTheTitleEmpty) {
         EXPECT_TRUE(dialog.CheckBox(id)->isEnabled()) << id;
     }
     // A row of an unknown code in the first fill picks the record shown in it.
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), 8);
     dialog.List()->topLevelItem(4)->setSelected(true);
     dialog.OnListDoubleClick();
     EXPECT_EQ(g_PickedEvent.bMinute, 5);
@@ -144,6 +147,7 @@ TEST(FullListDialog, NoKindLeavesEveryBoxOpenAndTheTitleEmpty) {
     ClearPickedEvent();
     CFullListDialog again(nullptr, &kList, "", 0, 0);
     again.show();
+    ASSERT_GT(again.List()->topLevelItemCount(), 0);
     again.List()->topLevelItem(0)->setSelected(true);
     again.findChild<QPushButton*>("1")->click();
     EXPECT_FALSE(again.isVisible());

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -152,4 +153,43 @@ TEST(FullListDialog, NoKindLeavesEveryBoxOpenAndTheTitleEmpty) {
     again.findChild<QPushButton*>("1")->click();
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(g_PickedEvent.bValid, 0);
+}
+
+TEST(FullListDialog, ANoticeThatWrapsLeavesTheLastRowAboveTheCheckBoxes) {
+    // A list longer than the window, shown at its end, under the line of a cut reply.
+    std::vector<SEARCH_LIST_RECORD> records;
+    for (int i = 0; i < 60; ++i)
+        records.push_back(Record(3, BYTE(i)));
+    CFullListDialog dialog(nullptr, &records, "Full Record List", 0, 0);
+    dialog.SetReplyCut(true);
+    dialog.show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const QLabel* notice = dialog.CutNotice();
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text().toStdString(), "The device's answer ended early: the list holds only the 60 "
+                                            "records that came, not the device's whole list.");
+    // The line wraps at the window's width, and all of its lines show.
+    ASSERT_GT(notice->heightForWidth(notice->width()), notice->fontMetrics().height() * 3 / 2);
+    EXPECT_GE(notice->height(), notice->heightForWidth(notice->width()));
+
+    QTreeWidget* list = dialog.List();
+    list->scrollToBottom();
+    ASSERT_EQ(list->topLevelItemCount(), 60);
+    const QRect lastRow = list->visualItemRect(list->topLevelItem(59));
+    ASSERT_TRUE(lastRow.isValid());
+    const int lastRowBottom = list->viewport()->mapTo(&dialog, lastRow.bottomLeft()).y();
+    const int listTop = list->mapTo(&dialog, QPoint(0, 0)).y();
+    const int listBottom = list->mapTo(&dialog, QPoint(0, list->height() - 1)).y();
+    const QWidget* rows = list->viewport();
+    const int rowsBottom = rows->mapTo(&dialog, QPoint(0, rows->height() - 1)).y();
+    const int noticeBottom = notice->mapTo(&dialog, QPoint(0, notice->height() - 1)).y();
+    for (int id : {1462, 1460, 1463, 1456}) {
+        SCOPED_TRACE(id);
+        const int boxTop = dialog.CheckBox(id)->mapTo(&dialog, QPoint(0, 0)).y();
+        EXPECT_LT(lastRowBottom, boxTop);
+        EXPECT_LT(rowsBottom, boxTop); // no row lies under the boxes
+        EXPECT_LT(listBottom, boxTop);
+    }
+    EXPECT_LT(noticeBottom, listTop);
 }

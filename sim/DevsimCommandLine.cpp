@@ -88,6 +88,8 @@ std::string DevsimHelpText() {
            "                            firmware.\n"
            "                            Commands: status=N, closemidbody, stall, longer[=N], shorter, "
            "split.\n"
+           "                            Commands, no whole reply: noreply (closed unanswered), reset,\n"
+           "                            garbage (no status line), closemidhead (half the head, closed).\n"
            "                            Stream (at FRAME): junk, app0, split, oversize, sizechange, stall, "
            "close,\n"
            "                            bareext (from FRAME on: flag 0x2000 without its extension bytes);\n"

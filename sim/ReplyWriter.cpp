@@ -1,5 +1,9 @@
 #include "sim/ReplyWriter.h"
 
+#include <sys/socket.h>
+
+#include <string>
+
 #include "sim/HttpReply.h"
 #include "sim/SocketIo.h"
 
@@ -29,6 +33,24 @@ void WriteCommandReply(int fd, const CommandReply& reply, const FaultSpec* fault
         std::vector<uint8_t> bytes(head.begin(), head.end());
         bytes.insert(bytes.end(), body.begin(), body.begin() + static_cast<std::ptrdiff_t>(body.size() / 2));
         SendAll(fd, bytes.data(), bytes.size(), stop, kReplyTimeoutMs);
+        return;
+    } else if (fault && kind == FaultKind::NoReply) {
+        return; // the connection closes once the command is served
+    } else if (fault && kind == FaultKind::Reset) {
+        // Disconnecting a connected TCP socket aborts it: the peer gets a reset.
+        sockaddr unspecified{};
+        unspecified.sa_family = AF_UNSPEC;
+        ::connect(fd, &unspecified, sizeof unspecified);
+        return;
+    } else if (fault && kind == FaultKind::Garbage) {
+        // No status line: bytes without a space, then the blank line that ends a head.
+        const std::string bytes = std::string(24, '\xA5') + "\r\n\r\n";
+        SendAll(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), stop, kReplyTimeoutMs);
+        return;
+    } else if (fault && kind == FaultKind::CloseMidHead) {
+        // The status line and a part of the headers, never the blank line.
+        const std::string head = FormatReplyHead(reply.status, body.size());
+        SendAll(fd, reinterpret_cast<const uint8_t*>(head.data()), head.size() / 2, stop, kReplyTimeoutMs);
         return;
     } else if (fault && kind == FaultKind::Split) {
         // Three writes with pauses, the first two inside the head.

@@ -35,6 +35,10 @@ enum class FaultKind {
     Longer,       // commands: body longer than asked (value extra bytes, 16 when 0)
     Shorter,      // commands: body cut to half
     Split,        // commands: reply in three writes; stream: frame header split across two writes
+    NoReply,      // commands: the connection closes without a byte of reply
+    Reset,        // commands: the connection is reset (RST) without a byte of reply
+    Garbage,      // commands: bytes that are no HTTP reply (no status line) up to a blank line, then close
+    CloseMidHead, // commands: half the reply's head (no blank line), then close
     Junk,         // stream: junk bytes before the frame
     App0Jpeg,     // stream: the frame's JPEG keeps its APP0 (JFIF) segment
     Oversize,     // stream: frame length field larger than the picture (filler follows)

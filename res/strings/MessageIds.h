@@ -118,6 +118,8 @@ constexpr unsigned IDS_SEARCH_LIST_CUT_SHORT = 4972;
 constexpr unsigned IDS_SEARCH_LIST_CUT_EMPTY = 4973;
 // "The device's answer ended early: the disk list did not come whole, so no disk is listed."
 constexpr unsigned IDS_DISK_LIST_CUT = 4974;
+// "The disk list could not be read from the device, so no disk is listed."
+constexpr unsigned IDS_DISK_LIST_UNREAD = 4980;
 // "Login reply ended early"
 constexpr unsigned IDS_LOGIN_REPLY_CUT_SHORT = 4975;
 // "The device's answer to the login ended early. Please try again."

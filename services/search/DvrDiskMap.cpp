@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/net/CGICommandTable.h"
+#include "res/strings/MessageIds.h"
 #include "services/search/DeviceRequest.h"
 
 bool DvrDiskMap::IsPresent(int diskNumber) const {
@@ -58,4 +59,8 @@ std::optional<DvrDiskMap> FetchDvrDiskMap(bool* lpfCut) {
     if (sent != SessionReply::Whole)
         return std::nullopt;
     return ParseDvrDiskReply(reply, std::min<size_t>(length, sizeof reply));
+}
+
+unsigned DiskListFailureText(bool fCut) {
+    return fCut ? IDS_DISK_LIST_CUT : IDS_DISK_LIST_UNREAD;
 }

@@ -40,3 +40,7 @@ std::optional<int> DiskNumberFromName(std::string_view name);
 // map would leave disks out unseen), and sets *lpfCut when given, so that the
 // window can say why no disk is listed.
 std::optional<DvrDiskMap> FetchDvrDiskMap(bool* lpfCut = nullptr);
+// What a window says when FetchDvrDiskMap gave none: the message id of a
+// reply that ended early when fCut, else that of a list that could not be
+// read (no answer, a reset, an error status, no whole HTTP head).
+unsigned DiskListFailureText(bool fCut);

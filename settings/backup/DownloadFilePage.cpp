@@ -108,7 +108,9 @@ BOOL DownloadFilePage::OnInitDialog() {
     }
 
     bool diskListCut = false;
-    if (const std::optional<DvrDiskMap> disks = FetchDvrDiskMap(&diskListCut)) {
+    const std::optional<DvrDiskMap> disks = FetchDvrDiskMap(&diskListCut);
+    m_uDiskListFailure = disks ? 0 : DiskListFailureText(diskListCut);
+    if (disks) {
         m_disks = *disks;
         for (int disk : m_disks.PresentDisks())
             m_hdd->addItem(Qt8(DiskName(disk)));
@@ -121,8 +123,10 @@ BOOL DownloadFilePage::OnInitDialog() {
         m_hdd->setEnabled(m_hdd->count() > 0);
     }
     ShowValues();
-    if (diskListCut)
-        platform::ShowMessageId(IDS_DISK_LIST_CUT); // "The device's answer ended early: the disk list ..."
+    // Without a disk list the page says so at once, so that the empty disk box
+    // is not taken for a device without disks; Start says it again.
+    if (m_uDiskListFailure)
+        platform::ShowMessageId(m_uDiskListFailure);
     return TRUE;
 }
 
@@ -138,6 +142,7 @@ void DownloadFilePage::OnDestroyPage() {
     m_start = nullptr;
     m_hdd = nullptr;
     m_disks = DvrDiskMap{};
+    m_uDiskListFailure = 0;
     m_iHDDIndex = -1;
 }
 
@@ -280,7 +285,7 @@ void DownloadFilePage::OnButtonStart() {
     }
     const std::vector<int> disks = m_disks.PresentDisks();
     if (m_iHDDIndex < 0 || m_iHDDIndex >= int(disks.size()) || m_uChannel == 0 || m_uChannel > kMaxChannel) {
-        platform::ShowMessageId(kNoRecordDataText);
+        platform::ShowMessageId(m_uDiskListFailure ? m_uDiskListFailure : kNoRecordDataText);
         return;
     }
     if (!CreateBackupFile(m_strFilePath)) {

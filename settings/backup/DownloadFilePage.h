@@ -96,6 +96,7 @@ class DownloadFilePage : public CSettingsPage {
     BOOL m_fFolderChanged = FALSE;
     std::string m_strLastDownloadPath;
     DvrDiskMap m_disks;
+    unsigned m_uDiskListFailure = 0; // why no disk list came (a message id); 0 when one did
     platform::WindowHandle m_hWnd = 0;
     uint32_t m_playerReadyTimeoutMs = 10000;
 };

@@ -72,6 +72,7 @@ BOOL CEventPage::OnInitDialog() {
     connect(m_pDownload, &QPushButton::clicked, this, [this] { OnDownloadHDDList(); });
 
     ShowValues();
+    m_uDiskListFailure = 0;
     // The disk list comes from the device; until it is there nothing can be fetched.
     auto job = std::make_shared<SearchListJob>();
     job->kind = SearchListJob::DiskList;
@@ -141,15 +142,16 @@ void CEventPage::OnJobDone(std::shared_ptr<SearchListJob> job) {
 
 void CEventPage::OnDiskListDone(SearchListJob& job) {
     if (!job.map) {
-        // The device did not answer: the page stays empty; "Download HDD
-        // List" then says that no disk exists. An answer that ended early
-        // is said at once, so the empty list is not taken for no disk.
+        // No disk list came: the page stays empty, and it says why at once
+        // and again at "Download HDD List", so that the empty list is not
+        // taken for a device without disks.
+        m_uDiskListFailure = DiskListFailureText(job.fDiskListCut);
         ShowValues();
         EnableControls();
-        if (job.fDiskListCut)
-            platform::ShowMessageId(IDS_DISK_LIST_CUT);
+        platform::ShowMessageId(m_uDiskListFailure);
         return;
     }
+    m_uDiskListFailure = 0;
     const SettingsLocalOptions& saved = LocalOptions();
     m_state.Load(*job.map, saved.bSearchListType, saved.wSearchListHDD, saved.wSearchListMaxNumber);
     m_pDiskCombo->clear();
@@ -181,7 +183,8 @@ void CEventPage::OnDownloadHDDList() {
         return;
     ReadControls();
     if (m_state.SelectedDiskNumber() < 0) {
-        platform::ShowMessageId(IDS_NO_HDD); // "HDD is not exist"
+        // "HDD is not exist" only when a disk list came.
+        platform::ShowMessageId(m_uDiskListFailure ? m_uDiskListFailure : IDS_NO_HDD);
         return;
     }
     m_state.m_SearchList.clear();

@@ -69,5 +69,6 @@ class CEventPage : public CSettingsPage {
     QPushButton* m_pDownload = nullptr;    // 1068
     std::shared_ptr<CoreThread> m_thread;
     std::shared_ptr<SearchListJob> m_job;  // the job the worker runs, or null
+    unsigned m_uDiskListFailure = 0;       // why no disk list came (a message id); 0 once one did
     QPointer<CFullListDialog> m_pFullList; // while the Full List dialog is open
 };

@@ -74,6 +74,7 @@ BOOL CFullListDialog::OnInitDialog() {
     setWindowTitle(QString::fromStdString(m_strTitle));
     ShowCutNotice(m_pCutNotice, m_fReplyCut, IDS_SEARCH_LIST_CUT_SHORT,
                   m_pRecords ? int(m_pRecords->size()) : 0);
+    FitCutNotice();
     m_pList->setColumnCount(4);
     m_pList->setHeaderLabels({"NO.", "EVENT", "CHANNEL", "TIME"});
     const int widths[] = {40, 100, 120, 250};
@@ -108,6 +109,19 @@ BOOL CFullListDialog::OnInitDialog() {
     }
     m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
     return TRUE;
+}
+
+void CFullListDialog::FitCutNotice() {
+    if (m_pCutNotice->isHidden())
+        return;
+    // A word-wrapped line asks the layout for one line only: the window would
+    // grow by that much, and the list, which keeps its least height, would
+    // reach under the check boxes. The line keeps the height of its wrapped
+    // text at the narrowest the window can be, and the window grows by it.
+    const QMargins margins = layout()->contentsMargins();
+    const int narrowest = layout()->minimumSize().width() - margins.left() - margins.right();
+    m_pCutNotice->setMinimumHeight(m_pCutNotice->heightForWidth(narrowest));
+    layout()->activate();
 }
 
 void CFullListDialog::AddRow(size_t recordIndex) {

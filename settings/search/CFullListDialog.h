@@ -47,6 +47,8 @@ class CFullListDialog : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // The shown notice keeps the height of its wrapped text.
+    void FitCutNotice();
     void AddRow(size_t recordIndex);
     void Refill();
     void Pick(int row);

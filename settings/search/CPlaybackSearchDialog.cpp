@@ -156,8 +156,10 @@ BOOL CPlaybackSearchDialog::FillDiskList() {
     bool cut = false;
     const std::optional<DvrDiskMap> map = FetchDvrDiskMap(&cut);
     if (!map) {
-        if (cut)
-            platform::ShowMessageId(IDS_DISK_LIST_CUT);
+        // Said at once and again at OK, so that the empty list is not taken
+        // for a device without disks.
+        m_uDiskListFailure = DiskListFailureText(cut);
+        platform::ShowMessageId(m_uDiskListFailure);
         return FALSE;
     }
     m_byDiskMap = map->byDiskMap;
@@ -200,7 +202,7 @@ void CPlaybackSearchDialog::OnOK() {
     r.fEventSearch = SelectedText(m_pSearchTypeCombo) == "EVENT SEARCH";
     // The device needs a disk, and an event search a channel.
     if (r.strHddNum.empty()) {
-        platform::ShowMessageId(IDS_NO_HDD);
+        platform::ShowMessageId(m_uDiskListFailure ? m_uDiskListFailure : IDS_NO_HDD);
         return;
     }
     if (r.fEventSearch && r.iChannelIndex < 0) {

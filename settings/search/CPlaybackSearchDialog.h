@@ -66,5 +66,6 @@ class CPlaybackSearchDialog : public QDialog {
     QDateEdit* m_pDatePicker = nullptr;
     QTimeEdit* m_pTimePicker = nullptr;
     std::array<BYTE, 32> m_byDiskMap{};
+    unsigned m_uDiskListFailure = 0; // why no disk list came (a message id); 0 when one did
     bool m_fInitialised = false;
 };

@@ -17,6 +17,29 @@
 
 namespace searchtest {
 
+// The ways the disk list ("/GetDvrHDD.cgi") fails to come, each with what a
+// window then says: when it opens, and again when the operator asks for a disk.
+struct DiskListFault {
+    const char* name;
+    const char* fault;
+    const char* said;
+};
+inline constexpr const char* kDiskListUnread =
+    "The disk list could not be read from the device, so no disk is listed.";
+inline constexpr const char* kDiskListCut =
+    "The device's answer ended early: the disk list did not come whole, so no disk is listed.";
+inline constexpr DiskListFault kDiskListFaults[] = {
+    {"no answer", "/GetDvrHDD.cgi:noreply", kDiskListUnread},
+    {"reset", "/GetDvrHDD.cgi:reset", kDiskListUnread},
+    {"garbage", "/GetDvrHDD.cgi:garbage", kDiskListUnread},
+    {"error status", "/GetDvrHDD.cgi:status=500", kDiskListUnread},
+    {"reply cut inside its head", "/GetDvrHDD.cgi:closemidhead", kDiskListUnread},
+    {"reply cut inside its body", "/GetDvrHDD.cgi:closemidbody", kDiskListCut},
+};
+// The disks of a DVR in those tests: disk 200 sits in byte 25 of the 33-byte
+// map, so half a reply leaves it out.
+inline const std::vector<int> kDiskListFaultDisks = {0, 1, 200};
+
 class SearchDeviceTest : public ::testing::Test {
   protected:
     // Starts a device (stopping one started before) with a new system object.

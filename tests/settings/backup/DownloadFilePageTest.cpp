@@ -11,6 +11,7 @@
 #include "services/backup/PlayerHandOff.h"
 #include "services/disc/CCDWriter.h"
 #include "services/disc/DiscTestImage.h"
+#include "services/search/SearchTestSupport.h"
 #include "settings/MySystemDialog.h"
 #include "settings/backup/BackupProgress.h"
 #include "settings/backup/CNetworkBackupDialog.h"
@@ -239,6 +240,38 @@ TEST_F(NetworkBackupPage, StartRefusesBadInputBeforeAnythingIsSent) {
               "Please set file path at first time!");
     StartAndWait(bare);
     EXPECT_EQ(m_boxes.Texts().back(), "Download file path is invalid.");
+}
+
+TEST_F(NetworkBackupPage, ADiskListThatDidNotComeIsSaidAtOpenAndAtStart) {
+    using Texts = std::vector<std::string>;
+    sim::SimOptions o;
+    o.disks = searchtest::kDiskListFaultDisks;
+    StartDevice(o);
+    for (const searchtest::DiskListFault& f : searchtest::kDiskListFaults) {
+        SCOPED_TRACE(f.name);
+        const auto fault = sim::ParseFaultSpec(f.fault);
+        ASSERT_TRUE(fault);
+        m_device->SetFaults({*fault});
+        m_boxes.Clear();
+        DownloadFilePage& page = Open(m_folder);
+        EXPECT_EQ(Ctl<QComboBox>(&page, DownloadFilePage::IDC_HDD)->count(), 0);
+        EXPECT_EQ(m_boxes.Texts(), Texts{f.said});
+        // Start says it again, not that the device holds no record data.
+        Ctl<QPushButton>(&page, DownloadFilePage::IDC_START)->click();
+        EXPECT_EQ(m_boxes.Texts(), (Texts{f.said, f.said}));
+        m_dialog.reset();
+    }
+    EXPECT_FALSE(m_device->WaitForRequest("/NetworkBk.cgi", 100).has_value());
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder));
+
+    // A disk list that came and lists no disk: nothing at open, and Start keeps its own message.
+    o.disks = {};
+    StartDevice(o);
+    m_boxes.Clear();
+    DownloadFilePage& page = Open(m_folder);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    Ctl<QPushButton>(&page, DownloadFilePage::IDC_START)->click();
+    EXPECT_EQ(m_boxes.Texts(), Texts{"DVR doesn't contain the record data."});
 }
 
 TEST_F(NetworkBackupPage, APickedEventFillsTheSpanWhenThePageShows) {

@@ -196,7 +196,8 @@ TEST_F(EventPageTest, NoDiskNoAnswerNoRecordAndAFailedPage) {
     EXPECT_TRUE(ParamsOf("/GetSearchList.cgi", "STATE").empty());
     dialog.reset();
 
-    // No answer to the disk list: nothing is loaded, not even the saved kind.
+    // No answer to the disk list: nothing is loaded, not even the saved kind,
+    // and the download says that the list could not be read.
     StartDvr({0, 1});
     SetFault("/GetDvrHDD.cgi:status=500");
     page = &OpenPage(3, 0, 50);
@@ -204,7 +205,7 @@ TEST_F(EventPageTest, NoDiskNoAnswerNoRecordAndAFailedPage) {
     EXPECT_EQ(Kinds(*page)->currentIndex(), -1);
     EXPECT_EQ(Maximum(*page)->text(), "0");
     RunDownload(*page);
-    EXPECT_EQ(boxes.Texts().back(), noDisk);
+    EXPECT_EQ(boxes.Texts().back(), kDiskListUnread);
     dialog.reset();
 
     // A maximum of 0 asks nothing; a disk without recordings lists nothing.
@@ -291,6 +292,23 @@ TEST_F(EventPageTest, ADiskListCutShortListsNoDiskAndSaysSo) {
     ASSERT_TRUE(dialog->SetActivePage(&dialog->m_NetworkBackupPage));
     EXPECT_EQ(Control<QComboBox>(&dialog->m_NetworkBackupPage, DownloadFilePage::IDC_HDD)->count(), 0);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{cut});
+}
+
+TEST_F(EventPageTest, ADiskListThatDidNotComeIsSaidAtOpenAndAtDownload) {
+    StartDvr(kDiskListFaultDisks);
+    for (const DiskListFault& f : kDiskListFaults) {
+        SCOPED_TRACE(f.name);
+        SetFault(f.fault);
+        boxes.Clear();
+        CEventPage& page = OpenPage();
+        EXPECT_EQ(Disks(page)->count(), 0);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{f.said});
+        // "Download HDD List" says it again, not that the device has no disk.
+        RunDownload(page);
+        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{f.said, f.said}));
+        EXPECT_TRUE(ParamsOf("/GetSearchList.cgi", "STATE").empty());
+        dialog.reset();
+    }
 }
 
 TEST_F(EventPageTest, ClosingTheWindowStopsARunningDownload) {

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -60,6 +61,7 @@ TEST(FullListDialog, AllListFiltersAndPicks) {
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Full Record List");
     const QTreeWidget* list = dialog.List();
     // The first fill lists every record, the unknown code with empty cells.
+    ASSERT_EQ(list->topLevelItemCount(), 8);
     EXPECT_EQ(Column(list, 1),
               (Texts{"ALARM", "TIMER", "MOTION", "SYSTEM", "", "MANUAL", "ALARM", "MOTION"}));
     EXPECT_EQ(Column(list, 2), (Texts{" 4", "ALL", " 5", "ALL", "", "ALL", "16", "16"}));
@@ -82,6 +84,7 @@ TEST(FullListDialog, AllListFiltersAndPicks) {
 
     // Picking the third row of the filtered list hands over the third record that passes.
     dialog.CheckBox(1462)->click(); // ALARM off: 20, 240, 48, 31
+    ASSERT_EQ(list->topLevelItemCount(), 4);
     dialog.List()->topLevelItem(2)->setSelected(true);
     g_PickedEvent.bChannel = 9;
     dialog.findChild<QPushButton*>("1068")->click();
@@ -108,7 +111,7 @@ TEST(FullListDialog, OneKindListsAndEmptySelections) {
     dialog.CheckBox(1463)->click();
     EXPECT_EQ(dialog.List()->topLevelItemCount(), 0);
     dialog.CheckBox(1463)->click();
-    EXPECT_EQ(Column(dialog.List(), 1), (Texts{"MOTION", "MOTION"}));
+    ASSERT_EQ(Column(dialog.List(), 1), (Texts{"MOTION", "MOTION"})); // its second row is picked below
 
     // Nothing selected: "Download" asks for an item, a double-click does nothing.
     dialog.OnListDoubleClick();
@@ -135,6 +138,7 @@ TEST(FullListDialog, NoKindLeavesEveryBoxOpenAndTheTitleEmpty) {
         EXPECT_TRUE(dialog.CheckBox(id)->isEnabled()) << id;
     }
     // A row of an unknown code in the first fill picks the record shown in it.
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), 8);
     dialog.List()->topLevelItem(4)->setSelected(true);
     dialog.OnListDoubleClick();
     EXPECT_EQ(g_PickedEvent.bMinute, 5);
@@ -144,8 +148,48 @@ TEST(FullListDialog, NoKindLeavesEveryBoxOpenAndTheTitleEmpty) {
     ClearPickedEvent();
     CFullListDialog again(nullptr, &kList, "", 0, 0);
     again.show();
+    ASSERT_GT(again.List()->topLevelItemCount(), 0);
     again.List()->topLevelItem(0)->setSelected(true);
     again.findChild<QPushButton*>("1")->click();
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(g_PickedEvent.bValid, 0);
+}
+
+TEST(FullListDialog, ANoticeThatWrapsLeavesTheLastRowAboveTheCheckBoxes) {
+    // A list longer than the window, shown at its end, under the line of a cut reply.
+    std::vector<SEARCH_LIST_RECORD> records;
+    for (int i = 0; i < 60; ++i)
+        records.push_back(Record(3, BYTE(i)));
+    CFullListDialog dialog(nullptr, &records, "Full Record List", 0, 0);
+    dialog.SetReplyCut(true);
+    dialog.show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const QLabel* notice = dialog.CutNotice();
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text().toStdString(), "The device's answer ended early: the list holds only the 60 "
+                                            "records that came, not the device's whole list.");
+    // The line wraps at the window's width, and all of its lines show.
+    ASSERT_GT(notice->heightForWidth(notice->width()), notice->fontMetrics().height() * 3 / 2);
+    EXPECT_GE(notice->height(), notice->heightForWidth(notice->width()));
+
+    QTreeWidget* list = dialog.List();
+    list->scrollToBottom();
+    ASSERT_EQ(list->topLevelItemCount(), 60);
+    const QRect lastRow = list->visualItemRect(list->topLevelItem(59));
+    ASSERT_TRUE(lastRow.isValid());
+    const int lastRowBottom = list->viewport()->mapTo(&dialog, lastRow.bottomLeft()).y();
+    const int listTop = list->mapTo(&dialog, QPoint(0, 0)).y();
+    const int listBottom = list->mapTo(&dialog, QPoint(0, list->height() - 1)).y();
+    const QWidget* rows = list->viewport();
+    const int rowsBottom = rows->mapTo(&dialog, QPoint(0, rows->height() - 1)).y();
+    const int noticeBottom = notice->mapTo(&dialog, QPoint(0, notice->height() - 1)).y();
+    for (int id : {1462, 1460, 1463, 1456}) {
+        SCOPED_TRACE(id);
+        const int boxTop = dialog.CheckBox(id)->mapTo(&dialog, QPoint(0, 0)).y();
+        EXPECT_LT(lastRowBottom, boxTop);
+        EXPECT_LT(rowsBottom, boxTop); // no row lies under the boxes
+        EXPECT_LT(listBottom, boxTop);
+    }
+    EXPECT_LT(noticeBottom, listTop);
 }

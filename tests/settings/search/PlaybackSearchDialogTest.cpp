@@ -117,7 +117,7 @@ TEST_F(PlaybackSearchTest, WithoutADiskListNothingIsChosen) {
     EXPECT_EQ(dialog.ChannelCombo()->count(), 0);
     EXPECT_EQ(dialog.SearchTypeCombo()->currentIndex(), -1);
     dialog.findChild<QPushButton*>("1")->click();
-    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"HDD is not exist"}));
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{kDiskListUnread, kDiskListUnread}));
     EXPECT_TRUE(ParamsOf("/SearchPlayBack.cgi", "searchType").empty());
 
     // A DVR without disks offers "ALL" alone.
@@ -144,4 +144,24 @@ TEST_F(PlaybackSearchTest, ADiskListCutShortListsNoDiskAndSaysSo) {
         (std::vector<std::string>{
             "The device's answer ended early: the disk list did not come whole, so no disk is listed."}));
     EXPECT_EQ(dialog.SearchTypeCombo()->currentIndex(), -1);
+}
+
+TEST_F(PlaybackSearchTest, ADiskListThatDidNotComeIsSaidAtOpenAndAtOK) {
+    sim::SimOptions o;
+    o.disks = kDiskListFaultDisks;
+    StartDevice(o);
+    for (const DiskListFault& f : kDiskListFaults) {
+        SCOPED_TRACE(f.name);
+        SetFault(f.fault);
+        testsupport::MessageBoxRecorder boxes;
+        CPlaybackSearchDialog dialog;
+        dialog.show();
+        EXPECT_EQ(dialog.DiskCombo()->count(), 0);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{f.said});
+        // OK says it again, not that the device has no disk, and sends nothing.
+        dialog.findChild<QPushButton*>("1")->click();
+        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{f.said, f.said}));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(ParamsOf("/SearchPlayBack.cgi", "searchType").empty());
+    }
 }

@@ -4,7 +4,6 @@
 #include "core/record/SystemConfig.h"
 
 #include <algorithm>
-#include <cstdio>
 
 using platform::WAIT_OBJECT_0;
 
@@ -48,6 +47,7 @@ BOOL CAlarmRecord::StartRecord(std::string& folder, int) {
     const std::string path = UniqueRecordPath(AlarmRecordPath(folder, tag));
     m_folder = folder;
     m_strPath = path;
+    m_fNextFile = false;
     m_Writer.Create(path);
     if (m_env && m_env->alarmIndex)
         m_env->alarmIndex->AlarmDB_SetRecordFileName(path);
@@ -123,6 +123,7 @@ bool CAlarmRecord::WriteNewest() {
             index->AlarmDB_SetRecordFileName(path);
             index->AlarmDB_SetAlarmTime(m_env->ring->m_lpFrameInfos[newest].stReceived);
         }
+        m_fNextFile = true;
         if (!BeginFile(path))
             return false;
     }
@@ -136,14 +137,13 @@ bool CAlarmRecord::CloseRecording(bool failed) {
     if (!failed && m_Writer.RecordCount() > 0 && !m_Writer.HeaderWritten())
         failed = m_Writer.WriteFileHeader(HeaderInfo()) == 0;
     const bool closedWell = failed ? false : m_Writer.Finish();
-    if (failed || !closedWell) {
-        m_Writer.Fail(); // cut back to the last whole record, with its header and index
-        ReportFailure(path);
-    }
+    if (failed || !closedWell)
+        ReportFailure(SettleFailedFile(true));
     if (m_Writer.RecordCount() == 0) {
-        // The alarm ended before its first frame was written: no recording,
-        // so no file that the alarm list would never show.
-        std::remove(path.c_str());
+        // No frame was written (the alarm ended before its first one, or the
+        // disk took none): no recording, so no file that the alarm list would
+        // never show.
+        m_Writer.RemoveMadeFile();
     } else {
         ListRecording(path, m_Writer.RecordCount());
     }
@@ -176,11 +176,11 @@ void CAlarmRecord::ListRecording(const std::string& path, DWORD records) {
         m_env->alarmNotListed(path, index, r.noRecordFile);
 }
 
-void CAlarmRecord::ReportFailure(const std::string& path) {
+void CAlarmRecord::ReportFailure(const RecordFailure& failure) {
     if (m_env && m_env->traceLine)
         m_env->traceLine("Alarm record write failed");
-    if (m_env && m_env->writeFailed)
-        m_env->writeFailed(path);
+    if (m_env && m_env->recordFailed)
+        m_env->recordFailed(failure);
 }
 
 void CAlarmRecord::ThreadBody(platform::Event* stop) {
@@ -193,7 +193,7 @@ void CAlarmRecord::ThreadBody(platform::Event* stop) {
         bool stopping = false;
         bool ok = m_Writer.IsOpen();
         if (!ok) {
-            ReportFailure(m_strPath); // the file could not be created
+            ReportFailure(SettleFailedFile(true)); // the file could not be created
         } else {
             m_fRecording = TRUE;
             m_Handoff.Open();

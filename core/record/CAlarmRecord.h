@@ -40,7 +40,7 @@ class CAlarmRecord : public QntRecorderBase {
     // Closes the file (a file without records is removed) and lists it;
     // false when a write failed (reported).
     bool CloseRecording(bool failed);
-    void ReportFailure(const std::string& path);
+    void ReportFailure(const RecordFailure& failure);
     // Adds the closed recording to the alarm index and tells the operator
     // what went wrong: a damaged index kept aside, or the first recording in
     // a row that the index could not take.

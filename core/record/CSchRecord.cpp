@@ -139,8 +139,9 @@ void CSchRecord::ThreadBody(platform::Event* stop) {
     auto finish = [&](bool failed) {
         m_Handoff.Close();
         if (!CloseFile() || failed) {
-            if (m_env && m_env->writeFailed)
-                m_env->writeFailed(m_hFile.Path());
+            if (m_env && m_env->recordFailed)
+                m_env->recordFailed(RecordFailure{RecordFailure::Kind::WriteFailed, false, false,
+                                                  m_hFile.Path(), m_hFile.Error()});
         }
         m_fRecording = FALSE;
         {

@@ -21,7 +21,7 @@ QntHeaderInfo ManualHeader(RecorderEnvironment* env) {
 CUserRecord::CUserRecord() = default;
 CUserRecord::~CUserRecord() {
     ExitThread();
-    std::string failed;
+    std::optional<RecordFailure> failed;
     {
         std::lock_guard<std::mutex> lock(m_fileLock);
         if (m_Writer.IsOpen())
@@ -41,6 +41,7 @@ BOOL CUserRecord::StartRecord(std::string& folder, int) {
     const std::string path = UserRecordPath(folder);
     std::lock_guard<std::mutex> lock(m_fileLock);
     m_folder = folder;
+    m_fNextFile = false;
     if (!m_Writer.Create(path)) {
         m_fNewFile = FALSE;
         return FALSE;
@@ -51,7 +52,7 @@ BOOL CUserRecord::StartRecord(std::string& folder, int) {
 }
 
 BOOL CUserRecord::StopRecord() {
-    std::string failed;
+    std::optional<RecordFailure> failed;
     {
         std::lock_guard<std::mutex> lock(m_fileLock);
         if (!m_Writer.IsOpen())
@@ -69,7 +70,7 @@ BOOL CUserRecord::StopRecord() {
             failed = EndRecording(false);
         }
     }
-    if (!failed.empty())
+    if (failed)
         ReportFailure(failed);
     else
         platform::WaitForSingle(&m_hDoneEvent, 500);
@@ -101,6 +102,7 @@ bool CUserRecord::WriteNewest() {
         if (!m_Writer.Finish())
             return false;
         std::string folder = m_folder;
+        m_fNextFile = true;
         if (!m_Writer.Create(UniqueRecordPath(UserRecordPath(folder))))
             return false;
         if (!m_Writer.WriteFileHeader(ManualHeader(m_env)))
@@ -109,35 +111,33 @@ bool CUserRecord::WriteNewest() {
     return m_Writer.WriteFrameRecord(ring->m_lpFrameInfos[newest], ring->Slot(newest));
 }
 
-std::string CUserRecord::EndRecording(bool failed) {
+std::optional<RecordFailure> CUserRecord::EndRecording(bool failed) {
     m_Handoff.Close();
     bool ok = !failed;
     if (ok && !m_Writer.HeaderWritten())
         ok = m_Writer.WriteFileHeader(ManualHeader(m_env)) != 0;
     if (ok)
         ok = m_Writer.Finish();
-    std::string failedPath;
-    if (!ok) {
-        failedPath = m_Writer.Path();
-        m_Writer.Fail();
-    }
+    std::optional<RecordFailure> failure;
+    if (!ok)
+        failure = SettleFailedFile(false);
     m_threadHasFile = false;
     m_stopAsked = false;
     m_fUserRecording = FALSE;
     m_byState = 0;
     m_hDoneEvent.Set();
-    return failedPath;
+    return failure;
 }
 
-void CUserRecord::ReportFailure(const std::string& path) {
-    if (path.empty())
+void CUserRecord::ReportFailure(const std::optional<RecordFailure>& failure) {
+    if (!failure)
         return;
     if (m_env && m_env->traceLine)
         m_env->traceLine("User record write failed");
     if (m_env && m_env->manualRecordingEnded)
         m_env->manualRecordingEnded();
-    if (m_env && m_env->writeFailed)
-        m_env->writeFailed(path);
+    if (m_env && m_env->recordFailed)
+        m_env->recordFailed(*failure);
 }
 
 void CUserRecord::ThreadBody(platform::Event* stop) {
@@ -163,7 +163,7 @@ void CUserRecord::ThreadBody(platform::Event* stop) {
             const uint32_t w = platform::WaitForAny({&m_Handoff.m_hFrameSemaphore, &m_hStopEvent, end, stop},
                                                     platform::INFINITE_WAIT);
             const bool sessionEnds = w != WAIT_OBJECT_0 && w != WAIT_OBJECT_0 + 1;
-            std::string failed;
+            std::optional<RecordFailure> failed;
             {
                 std::lock_guard<std::mutex> lock(m_fileLock);
                 if (sessionEnds) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 class CUserRecord : public QntRecorderBase {
@@ -35,11 +36,11 @@ class CUserRecord : public QntRecorderBase {
   private:
     void ThreadBody(platform::Event* stop);
     bool WriteNewest();
-    // Finishes the file (m_fileLock held); the path of a file that could not
-    // be written whole, "" when it closed well. ReportFailure tells it once
-    // the lock is given back.
-    std::string EndRecording(bool failed);
-    void ReportFailure(const std::string& path);
+    // Finishes the file (m_fileLock held); what went wrong when it could not
+    // be written whole, nothing when it closed well. ReportFailure tells it
+    // once the lock is given back.
+    std::optional<RecordFailure> EndRecording(bool failed);
+    void ReportFailure(const std::optional<RecordFailure>& failure);
 
     // The stop, the resume after a login and the recorder thread meet here:
     // the thread finishes the file while it has taken it up, anyone else

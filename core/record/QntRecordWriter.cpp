@@ -99,3 +99,8 @@ bool QntRecordWriter::Fail() {
         ok = false;
     return ok;
 }
+
+bool QntRecordWriter::RemoveMadeFile() {
+    m_file.Close();
+    return m_file.RemoveMadeFile();
+}

@@ -22,6 +22,13 @@ class QntRecordWriter {
     bool Create(const std::string& path);
     bool IsOpen() const { return m_file.IsOpen(); }
     const std::string& Path() const { return m_file.Path(); }
+    // The last Create opened its file; the errno of the first failed call
+    // since (0: none given); see RecordFile.
+    bool Opened() const { return m_file.Opened(); }
+    int Error() const { return m_file.Error(); }
+    // Removes the file the last Create made (closed first), never one that
+    // was there before; see RecordFile.
+    bool RemoveMadeFile();
 
     // WriteFileHeader: the 90 bytes at the current end; header values from info.
     int WriteFileHeader(const QntHeaderInfo& info);

@@ -40,3 +40,23 @@ void QntRecorderBase::StartThread(const char* name, std::shared_ptr<platform::Ev
     std::lock_guard<std::mutex> lock(m_threadLock);
     m_hThread = std::move(thread);
 }
+
+RecordFailure QntRecorderBase::SettleFailedFile(bool alarm) {
+    RecordFailure f;
+    f.alarm = alarm;
+    f.nextFile = m_fNextFile;
+    f.path = m_Writer.Path();
+    f.error = m_Writer.Error(); // the first failure's, before Fail's own calls
+    if (!m_Writer.Opened()) {
+        f.kind = RecordFailure::Kind::NotCreated;
+        return f;
+    }
+    m_Writer.Fail();
+    if (m_Writer.RecordCount() > 0) {
+        f.kind = RecordFailure::Kind::WriteFailed;
+        return f;
+    }
+    f.kind = RecordFailure::Kind::NoFrame;
+    m_Writer.RemoveMadeFile();
+    return f;
+}

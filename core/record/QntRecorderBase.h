@@ -47,9 +47,16 @@ class QntRecorderBase {
     void StartThread(const char* name, std::shared_ptr<platform::Event> endEvent,
                      std::function<void(platform::Event*)> body);
 
+    // Ends the writer's file after a failure: cut back to its last whole
+    // record, or removed when it holds none and this recording made it (never
+    // a file that was there before). What the operator is to be told.
+    RecordFailure SettleFailedFile(bool alarm);
+
     RecorderEnvironment* m_env = nullptr;
     std::shared_ptr<platform::Event> m_endEvent;
     std::string m_folder;
+    // The writer's file follows a full one of the same recording.
+    bool m_fNextFile = false;
 
   private:
     mutable std::mutex m_threadLock;

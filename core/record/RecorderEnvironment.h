@@ -2,6 +2,8 @@
 // index, the settings they copy into the files, and where they report.
 #pragma once
 
+#include "core/record/RecordFailure.h"
+
 #include <functional>
 #include <string>
 
@@ -21,8 +23,8 @@ struct RecorderEnvironment {
     std::function<std::string()> sessionTag;
     // A line for "trace.log".
     std::function<void(const std::string&)> traceLine;
-    // A recording was closed after a failed write; path is its file.
-    std::function<void(const std::string& path)> writeFailed;
+    // A recording file could not be created or written: what happened to it.
+    std::function<void(const RecordFailure& failure)> recordFailed;
     // An alarm recording could not be listed in the alarm index (index: the
     // index file; pathTooLong: the recording's path does not fit an item).
     std::function<void(const std::string& recording, const std::string& index, bool pathTooLong)>

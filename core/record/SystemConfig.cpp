@@ -60,17 +60,44 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-} // namespace
-
-std::string SetAlarmIndexAside(const std::string& path) {
+// Gives the index at path a free name beside it through op (a rename or a
+// hard link from path to the name, failing with EEXIST when the name is
+// taken): "<path>.damaged", then "<path>.damaged-2" and so on.
+template <class Op> std::string TakeAsideName(const std::string& path, Op op) {
     for (int n = 1; n < 1000; ++n) {
         const std::string name = n == 1 ? path + ".damaged" : path + ".damaged-" + std::to_string(n);
-        if (RenameNoReplace(path, name))
+        if (op(name))
             return name;
         if (errno != EEXIST)
             return {};
     }
     return {};
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Writes bytes whole to a new file at tmp and makes them reach the disk; the
+// file is removed on any failure.
+bool WriteTemporary(const std::string& tmp, const std::string& bytes) {
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = platform::WriteWhole(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        ::unlink(tmp.c_str());
+    return ok;
+}
+
+} // namespace
+
+std::string SetAlarmIndexAside(const std::string& path) {
+    return TakeAsideName(path, [&](const std::string& name) { return RenameNoReplace(path, name); });
 }
 
 AlarmIndexForChange ReadAlarmIndexForChange(const std::string& path) {
@@ -81,19 +108,48 @@ AlarmIndexForChange ReadAlarmIndexForChange(const std::string& path) {
         return r;
     }
     ParsedAlarmFile f = ParseAlarmDataFile({reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()});
-    if (f.status == AlarmFileStatus::Ok && f.exactSize) {
-        r.found = AlarmIndexFound::Read;
-        r.items = std::move(f.items);
-        return r;
-    }
-    r.setAsidePath = SetAlarmIndexAside(path);
-    if (r.setAsidePath.empty()) {
-        r.found = AlarmIndexFound::Unreadable;
-        return r;
-    }
-    r.found = AlarmIndexFound::SetAside;
+    r.found =
+        f.status == AlarmFileStatus::Ok && f.exactSize ? AlarmIndexFound::Read : AlarmIndexFound::Damaged;
     if (f.status == AlarmFileStatus::Ok)
         r.items = std::move(f.items);
+    return r;
+}
+
+AlarmIndexWrite ReplaceAlarmIndex(const std::string& path, AlarmIndexFound found, const std::string& bytes) {
+    AlarmIndexWrite r;
+    if (found != AlarmIndexFound::Damaged) {
+        r.written = ReplaceFileContents(path, bytes);
+        return r;
+    }
+    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    if (!WriteTemporary(tmp, bytes))
+        return r; // the damaged index stays as it is
+    // The damaged file takes its second name while it still is the index; the
+    // successor then replaces it under the first in one step.
+    std::string aside =
+        TakeAsideName(path, [&](const std::string& name) { return ::link(path.c_str(), name.c_str()) == 0; });
+    if (!aside.empty()) {
+        if (std::rename(tmp.c_str(), path.c_str()) == 0) {
+            r.written = true;
+            r.setAsidePath = aside;
+        } else if (SameFile(aside, path)) {
+            ::unlink(aside.c_str()); // only the second name: the index stays under its own
+        }
+    } else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK) {
+        // A file system without hard links: the damaged index is renamed
+        // aside and the successor put in its place, or it goes back.
+        aside = SetAlarmIndexAside(path);
+        if (!aside.empty()) {
+            if (std::rename(tmp.c_str(), path.c_str()) == 0) {
+                r.written = true;
+                r.setAsidePath = aside;
+            } else {
+                RenameNoReplace(aside, path);
+            }
+        }
+    }
+    if (!r.written)
+        ::unlink(tmp.c_str());
     return r;
 }
 
@@ -156,14 +212,15 @@ AlarmAddResult SystemConfig::AlarmDB_AddItemChecked(DWORD frameCount, const std:
     m_strFileName = AlarmDataPath();
 
     AlarmIndexForChange found = ReadAlarmIndexForChange(m_strFileName);
-    result.setAsidePath = found.setAsidePath;
     if (found.found == AlarmIndexFound::Unreadable)
         return result; // left as it is
     std::vector<AlarmDBItem_Struct>& items = found.items;
     if (items.size() >= kAlarmDBMaxItems)
         items.erase(items.begin(), items.begin() + long(items.size() - kAlarmDBMaxItems + 1));
     items.push_back(m_CurrentItem);
-    result.added = ReplaceFileContents(m_strFileName, BuildAlarmDataFile(items));
+    const AlarmIndexWrite w = ReplaceAlarmIndex(m_strFileName, found.found, BuildAlarmDataFile(items));
+    result.added = w.written;
+    result.setAsidePath = w.setAsidePath;
     return result;
 }
 
@@ -196,7 +253,7 @@ BOOL SystemConfig::AlarmDB_RemoveMarkedItems() {
             if (!markedPath(item.szRecordFile))
                 keep.push_back(item);
     }
-    if (ok && !ReplaceFileContents(m_strFileName, BuildAlarmDataFile(keep)))
+    if (ok && !ReplaceAlarmIndex(m_strFileName, found.found, BuildAlarmDataFile(keep)).written)
         ok = FALSE;
     m_fModified = FALSE;
     m_lpAlarmDBItem_Struct.reset();

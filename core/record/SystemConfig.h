@@ -15,7 +15,7 @@
 struct AlarmAddResult {
     bool added = false;
     bool noRecordFile = false; // the recording's path did not fit the item: nothing to list
-    std::string setAsidePath;  // a damaged index was kept here and a new one started
+    std::string setAsidePath;  // a damaged index was kept here and a new one written
 };
 
 class SystemConfig {
@@ -43,7 +43,7 @@ class SystemConfig {
     // The time of the current item (the recording's first frame).
     BOOL AlarmDB_SetAlarmTime(const SYSTEMTIME& st);
     // Appends the current item with its frame count and device address. A
-    // damaged index is kept aside and a new one started with the item.
+    // damaged index is kept aside once a new one holding the item is written.
     BOOL AlarmDB_AddItem(DWORD frameCount, const std::string& sourceAddress);
     AlarmAddResult AlarmDB_AddItemChecked(DWORD frameCount, const std::string& sourceAddress);
     BOOL AlarmDB_RemoveMarkedItems();
@@ -78,20 +78,33 @@ extern SystemConfig g_SystemConfig;
 enum class AlarmIndexFound {
     Missing,    // no file: the new contents start empty
     Read,       // a sound index: its items
-    SetAside,   // a damaged index was renamed aside; the whole items it still held
-    Unreadable, // a file that cannot be read or renamed (a folder, say): leave it alone
+    Damaged,    // header cut short, wrong magic, or a count that does not match the size
+    Unreadable, // a file that cannot be read (a folder, say): leave it alone
 };
 struct AlarmIndexForChange {
     AlarmIndexFound found = AlarmIndexFound::Missing;
     std::vector<AlarmDBItem_Struct> items; // what the new contents start from
-    std::string setAsidePath;
 };
 
 // Reads the alarm index at path before it is rewritten; the caller holds the
-// guard. An index whose header is cut short, whose magic is wrong or whose
-// count does not match its size is renamed aside, never deleted; the whole
-// items of one with the right magic go on into the new index.
+// guard. The whole items of a damaged index with the right magic go on into
+// the new index.
 AlarmIndexForChange ReadAlarmIndexForChange(const std::string& path);
+
+// What putting new contents in place of the alarm index came to.
+struct AlarmIndexWrite {
+    bool written = false;
+    std::string setAsidePath; // the damaged index was kept here, its successor written
+};
+// Puts bytes in place of the index at path, as found by
+// ReadAlarmIndexForChange. A damaged index is kept aside only once its
+// successor is written whole: the new contents go to a temporary file, the
+// damaged file takes its second name (see SetAlarmIndexAside) and the new one
+// is renamed over "AlarmData.dat", so at no moment is there no index. When
+// the successor cannot be written the damaged index stays where it is, byte
+// for byte; it is never deleted.
+AlarmIndexWrite ReplaceAlarmIndex(const std::string& path, AlarmIndexFound found, const std::string& bytes);
+
 // Renames a damaged index to a free name beside it: "<path>.damaged", then
 // "<path>.damaged-2" and so on, never over an existing file. "" when it could
 // not be renamed.

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr unsigned kWriteFailedTextId = 4931;
 constexpr DWORD kRecordButtonGroup = 0x20;
 constexpr unsigned kAlarmNotListedTextId = 4950;
 constexpr unsigned kAlarmIndexRestartedTextId = 4951;
@@ -37,8 +36,8 @@ std::string SessionTag() {
     return tag;
 }
 
-void ReportWriteFailure(const std::string& path) {
-    platform::ShowMessageText(platform::LoadStringText(kWriteFailedTextId) + "\n" + path);
+void ReportRecordFailure(const RecordFailure& failure) {
+    platform::ShowMessageText(RecordFailureText(failure));
 }
 
 void ReportAlarmNotListed(const std::string& recording, const std::string& index, bool pathTooLong) {
@@ -177,7 +176,7 @@ RecorderEnvironment* AppRecorderEnvironment() {
         e.settings = AppRecordSettings;
         e.sessionTag = SessionTag;
         e.traceLine = [](const std::string& line) { WriteTraceLog(line.c_str()); };
-        e.writeFailed = ReportWriteFailure;
+        e.recordFailed = ReportRecordFailure;
         e.manualRecordingEnded = ShowRecordButtonOff;
         e.alarmNotListed = ReportAlarmNotListed;
         e.alarmIndexSetAside = ReportAlarmIndexSetAside;

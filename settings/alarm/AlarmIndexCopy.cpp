@@ -86,12 +86,12 @@ bool AlarmIndexCopy::Prune(const std::string& path, std::string* setAsidePath) {
     SystemConfig::Guard guard(g_SystemConfig);
     AlarmIndexForChange found = ReadAlarmIndexForChange(path);
     if (setAsidePath)
-        *setAsidePath = found.setAsidePath;
+        setAsidePath->clear();
     std::vector<AlarmDBItem_Struct> keep;
     if (found.found == AlarmIndexFound::Unreadable)
         return false;
     if (found.found == AlarmIndexFound::Missing ||
-        (found.found == AlarmIndexFound::SetAside && found.items.empty())) {
+        (found.found == AlarmIndexFound::Damaged && found.items.empty())) {
         // Nothing to go on but what this page listed.
         for (const AlarmDBItem_Struct& item : m_items)
             if (!(item.bItemFlags & kAlarmItemMarked))
@@ -101,7 +101,10 @@ bool AlarmIndexCopy::Prune(const std::string& path, std::string* setAsidePath) {
     }
     for (AlarmDBItem_Struct& item : keep)
         item.bItemFlags = 0; // stored items carry no flags
-    return ReplaceFileContents(path, BuildAlarmDataFile(keep));
+    const AlarmIndexWrite w = ReplaceAlarmIndex(path, found.found, BuildAlarmDataFile(keep));
+    if (setAsidePath)
+        *setAsidePath = w.setAsidePath;
+    return w.written;
 }
 
 std::vector<size_t> AlarmIndexCopy::Rows() const {

@@ -34,10 +34,11 @@ class AlarmIndexCopy {
     // recording file cannot be opened).
     AlarmIndexLoad Load(const std::string& path);
     // Rewrites the index at path without the items this copy marked deleted;
-    // items added since the load stay. A damaged index is kept aside first
-    // (its path in *setAsidePath) and the new one written from the whole
-    // items it held, or from this copy when it held none. False when the
-    // file could not be read, kept aside or written (it is then left as it is).
+    // items added since the load stay. A damaged index is replaced by one
+    // written from the whole items it held, or from this copy when it held
+    // none, and kept aside once that is written (its path in *setAsidePath).
+    // False when the file could not be read or the new one written (the index
+    // is then left as it is).
     bool Prune(const std::string& path, std::string* setAsidePath = nullptr);
 
     const std::vector<AlarmDBItem_Struct>& Items() const { return m_items; }

@@ -19,6 +19,7 @@
 #include "mainwnd/MainWindowSimTest.h"
 #include "support/FileSizeLimit.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/widgets/WidgetTestApp.h"
 
 namespace {
@@ -103,5 +104,62 @@ TEST_F(RecordButtonTest, AFullDiskIsToldOnceAndTheButtonShowsNothingRecords) {
     Window().OnCommand(1005);
     EXPECT_EQ(record->ImageIndex(), 0);
     EXPECT_EQ(boxes.Texts().size(), 1u);
+    StopRecorder();
+}
+
+// A recording that cannot begin: a record folder that cannot be written is
+// refused at the press, a disk with no room for the first frame ends the
+// recording at it. The operator reads which, the button shows that nothing
+// records, and the record folder holds no file.
+TEST_F(RecordButtonTest, ARecordingThatCannotBeginIsToldAndLeavesNoFile) {
+    StartDevice("K87R");
+    ASSERT_TRUE(Window().OnInitDialog());
+    Window().show();
+    app->f_VideoRunning = TRUE;
+    StartRecorder();
+    CVtxButton* record = Tool(1005);
+    ASSERT_TRUE(record);
+    QApplication::processEvents();
+    const QImage idle = record->grab().toImage();
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only record folder" : "full disk at the first frame");
+        const std::string folder = m_home.File(readOnly ? "locked" : "records");
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        app->CSettingINI.m_strRecordPath = folder;
+        testsupport::MessageBoxRecorder boxes;
+        if (readOnly) {
+            testsupport::ReadOnlyFolder locked(folder);
+            ASSERT_TRUE(locked.Set());
+            Window().OnCommand(1005);
+            EXPECT_EQ(boxes.Texts(),
+                      std::vector<std::string>{
+                          "Create record file is failed.Check your directory is correct or not"});
+        } else {
+            // The 90-byte header fits, the first record of 95 bytes does not.
+            testsupport::FileSizeLimit full(150);
+            ASSERT_TRUE(full.Set());
+            Window().OnCommand(1005);
+            ASSERT_TRUE(PumpUntil([&] { return app->m_UserRecord.m_fUserRecording.load() != FALSE; }));
+            EXPECT_EQ(record->ImageIndex(), 1);
+            Feed(1);
+            ASSERT_TRUE(PumpUntil([&] { return !boxes.Texts().empty() && record->ImageIndex() == 0; }))
+                << boxes.Texts().size() << " boxes, button image " << record->ImageIndex();
+            EXPECT_EQ(boxes.Texts(),
+                      std::vector<std::string>{"The recording could not be started: no frame could be "
+                                               "written to " +
+                                               folder +
+                                               " (File too large). Check the disk and the record "
+                                               "path."});
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(record->ImageIndex(), 0);
+        EXPECT_EQ(record->grab().toImage(), idle);
+        EXPECT_FALSE(app->m_UserRecord.FileOpen());
+        EXPECT_EQ(QDir(QString::fromStdString(folder))
+                      .entryList(QDir::Files | QDir::Hidden)
+                      .join(' ')
+                      .toStdString(),
+                  "");
+    }
     StopRecorder();
 }

@@ -12,6 +12,7 @@
 #include "platform/StringTable.h"
 #include "support/FileSizeLimit.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -79,12 +80,12 @@ struct Rig {
         env.alarmIndex = &index;
         env.settings = [] { return RecordSettings{"192.168.1.77", "a_user_name_of_20_ch"}; };
         env.sessionTag = [] { return std::string("AB12"); };
-        env.writeFailed = [this](const std::string& p) {
+        env.recordFailed = [this](const RecordFailure& f) {
             {
                 std::lock_guard<std::mutex> l(failuresLock);
-                failures.push_back(p);
+                failures.push_back(f.path);
             }
-            AppRecorderEnvironment()->writeFailed(p);
+            AppRecorderEnvironment()->recordFailed(f);
         };
         env.alarmNotListed = AppRecorderEnvironment()->alarmNotListed;
         env.alarmIndexSetAside = AppRecorderEnvironment()->alarmIndexSetAside;
@@ -479,7 +480,8 @@ TEST(AlarmRecorder, ATerminateMeetingTheSessionEndClosesTheRecordingWhole) {
 
 TEST(RecorderEnvironment, AWriteFailureIsToldInTheStringTableText) {
     testsupport::MessageBoxRecorder boxes;
-    AppRecorderEnvironment()->writeFailed("/rec/ALARM_MJPEG_061221T093005_AB12.qnt");
+    AppRecorderEnvironment()->recordFailed(RecordFailure{RecordFailure::Kind::WriteFailed, true, false,
+                                                         "/rec/ALARM_MJPEG_061221T093005_AB12.qnt", ENOSPC});
     ASSERT_TRUE(platform::HasString(4931));
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{platform::LoadStringText(4931) +
                                                       "\n/rec/ALARM_MJPEG_061221T093005_AB12.qnt"});
@@ -538,6 +540,16 @@ std::string RestartedText(const std::string& kept) {
 std::string WriteFailedText(const std::string& recording) {
     return "Write record file is failed, the recording was closed. Check the disk and the record path.\n" +
            recording;
+}
+
+// The names of the files in a folder, hidden ones too, whose names start with prefix.
+std::vector<std::string> FolderFiles(const std::string& folder, const char* prefix = "") {
+    std::vector<std::string> names;
+    for (const QString& n :
+         QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        if (n.startsWith(prefix))
+            names.push_back(n.toStdString());
+    return names;
 }
 
 AlarmDBItem_Struct ListedItem(const std::string& file, DWORD frames) {
@@ -626,27 +638,37 @@ TEST(AlarmRecorder, AnAlarmTheIndexCannotTakeIsToldOnceNamingBothFiles) {
     }
 }
 
-// A damaged index is kept aside byte for byte under a name of its own (an
-// earlier kept one is never replaced), the operator is told once, and a new
-// index lists the alarm, after the whole items the damaged one still held.
-TEST(AlarmRecorder, ADamagedIndexIsKeptAsideAndANewOneListsTheAlarm) {
-    std::vector<AlarmDBItem_Struct> two = {ListedItem("/rec/a.qnt", 11), ListedItem("/rec/b.qnt", 22)};
-    std::string countsFive = BuildAlarmDataFile(two) + std::string(100, '\0');
+// Damaged alarm indexes: their bytes, and which of the items a and b (in
+// DamagedIndexItems) go on into a new index.
+struct Damage {
+    const char* name;
+    std::string bytes;
+    size_t carried; // items of the damaged index that go on into the new one
+};
+
+std::vector<AlarmDBItem_Struct> DamagedIndexItems() {
+    return {ListedItem("/rec/a.qnt", 11), ListedItem("/rec/b.qnt", 22)};
+}
+
+std::vector<Damage> Damages() {
+    std::string countsFive = BuildAlarmDataFile(DamagedIndexItems()) + std::string(100, '\0');
     countsFive[2] = 5;
-    std::string countsOne = BuildAlarmDataFile(two);
+    std::string countsOne = BuildAlarmDataFile(DamagedIndexItems());
     countsOne[2] = 1;
-    struct Damage {
-        const char* name;
-        std::string bytes;
-        size_t carried; // items of the damaged index that go on into the new one
-    };
-    const Damage damages[] = {
+    return {
         {"wrong magic", std::string("\x11\x22\x01\x00", 4) + std::string(316, 'x'), 0},
         {"a count past the file's size", countsFive, 2},
         {"a count short of the file's size", countsOne, 1},
         {"a header cut short", std::string("\x87", 1), 0},
     };
-    for (const Damage& d : damages) {
+}
+
+// A damaged index is kept aside byte for byte under a name of its own (an
+// earlier kept one is never replaced), the operator is told once, and a new
+// index lists the alarm, after the whole items the damaged one still held.
+TEST(AlarmRecorder, ADamagedIndexIsKeptAsideAndANewOneListsTheAlarm) {
+    const std::vector<AlarmDBItem_Struct> two = DamagedIndexItems();
+    for (const Damage& d : Damages()) {
         SCOPED_TRACE(d.name);
         Rig rig;
         rig.home.Write("AlarmData.dat.damaged", "kept earlier");
@@ -671,6 +693,38 @@ TEST(AlarmRecorder, ADamagedIndexIsKeptAsideAndANewOneListsTheAlarm) {
         EXPECT_EQ(std::string(f.items[d.carried + 1].szRecordFile), second);
         EXPECT_EQ(f.items[d.carried].dwFrameCount, 2u);
         EXPECT_STREQ(f.items[d.carried].strSourceIP, "192.168.1.77");
+    }
+}
+
+// A damaged index on a program folder with no room for its successor stays
+// where it is, byte for byte: nothing is kept aside, and the operator reads
+// only that the alarm could not be listed. Once there is room, the next
+// alarm's index is written and the damaged one kept aside.
+TEST(AlarmRecorder, ADamagedIndexWhoseSuccessorCannotBeWrittenStaysWhereItIs) {
+    const std::vector<AlarmDBItem_Struct> two = DamagedIndexItems();
+    for (const Damage& d : Damages()) {
+        SCOPED_TRACE(d.name);
+        Rig rig;
+        rig.home.Write("AlarmData.dat", d.bytes);
+        // A recording of two frames (300 bytes) fits; the smallest new index
+        // (320 bytes: one item) does not.
+        auto full = std::make_unique<testsupport::FileSizeLimit>(310);
+        ASSERT_TRUE(full->Set());
+        const std::string first = RecordOneAlarm(rig);
+        EXPECT_EQ(rig.boxes.Texts(), std::vector<std::string>{NotListedText(first)});
+        EXPECT_EQ(ReadFile(SystemConfig::AlarmDataPath()), d.bytes);
+        EXPECT_EQ(FolderFiles(rig.home.Path(), "AlarmData.dat"), std::vector<std::string>{"AlarmData.dat"});
+
+        full.reset();
+        const std::string second = RecordOneAlarm(rig);
+        const std::string kept = SystemConfig::AlarmDataPath() + ".damaged";
+        EXPECT_EQ(rig.boxes.Texts(), (std::vector<std::string>{NotListedText(first), RestartedText(kept)}));
+        EXPECT_EQ(ReadFile(kept), d.bytes);
+        const auto items = rig.IndexItems();
+        ASSERT_EQ(items.size(), d.carried + 1);
+        for (size_t i = 0; i < d.carried; ++i)
+            EXPECT_STREQ(items[i].szRecordFile, two[i].szRecordFile);
+        EXPECT_EQ(std::string(items[d.carried].szRecordFile), second);
     }
 }
 
@@ -730,8 +784,9 @@ TEST(Recorders, AFullDiskIsToldAtTheFirstFailedWriteOncePerRecording) {
 }
 
 // A full file goes on in a new one; when the new one cannot be made (the
-// record folder went away meanwhile) the operator is told at once, naming
-// the file that could not be made, and the full file stays whole.
+// record folder went away meanwhile) the operator is told at once that the
+// recording was closed, naming the file that could not be created and why,
+// and the full file stays whole.
 TEST(Recorders, ANewFileThatCannotBeMadeAfterAFullOneIsToldByName) {
     for (const bool alarm : {true, false}) {
         SCOPED_TRACE(alarm ? "alarm recording" : "manual recording");
@@ -749,9 +804,13 @@ TEST(Recorders, ANewFileThatCannotBeMadeAfterAFullOneIsToldByName) {
         ASSERT_TRUE(WaitUntil([&] { return !rig.boxes.Texts().empty(); }));
         const std::vector<std::string> told = rig.boxes.Texts();
         ASSERT_EQ(told.size(), 1u);
-        const std::string prefix = WriteFailedText(rig.folder + (alarm ? "/ALARM_MJPEG_" : "/USER_MJPEG_"));
+        const std::string prefix = "The recording was closed: its next file " + rig.folder +
+                                   (alarm ? "/ALARM_MJPEG_" : "/USER_MJPEG_");
+        const std::string suffix =
+            ".qnt could not be created (No such file or directory). Check the disk and the record path.";
+        ASSERT_GT(told[0].size(), prefix.size() + suffix.size());
         EXPECT_EQ(told[0].substr(0, prefix.size()), prefix);
-        EXPECT_EQ(told[0].substr(told[0].size() - 4), ".qnt");
+        EXPECT_EQ(told[0].substr(told[0].size() - suffix.size()), suffix);
         rig.Feed(3);
         if (alarm)
             rig.StopAlarm();
@@ -763,6 +822,129 @@ TEST(Recorders, ANewFileThatCannotBeMadeAfterAFullOneIsToldByName) {
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.records.size(), 6000u);
     }
+}
+
+// One manual recording of two frames; the path of its file.
+std::string RecordOneManual(Rig& rig) {
+    rig.Start(false);
+    rig.Feed(2);
+    rig.Settle();
+    rig.user.StopRecord();
+    EXPECT_TRUE(WaitUntil([&] { return !rig.user.m_fUserRecording.load(); }));
+    return rig.user.m_Writer.Path();
+}
+
+// A recording that cannot begin (a record folder it may not write into, a
+// disk with no room for the first frame, also after an earlier recording):
+// the operator reads that it could not be started and why, naming no file
+// that is not there, and no file without a frame is left behind.
+TEST(Recorders, ARecordingThatCannotBeginSaysSoAndLeavesNoEmptyFile) {
+    enum class Cause { ReadOnlyFolder, FullAtTheFirstFrame, FullForASecondRecording };
+    struct Row {
+        const char* name;
+        Cause cause;
+        bool alarm;
+    };
+    const Row rows[] = {
+        {"alarm, read-only record folder", Cause::ReadOnlyFolder, true},
+        {"manual, read-only record folder", Cause::ReadOnlyFolder, false},
+        {"alarm, full disk at the first frame", Cause::FullAtTheFirstFrame, true},
+        {"manual, full disk at the first frame", Cause::FullAtTheFirstFrame, false},
+        {"alarm, full disk for a second recording", Cause::FullForASecondRecording, true},
+        {"manual, full disk for a second recording", Cause::FullForASecondRecording, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.Feed(3); // frames in the ring before the alarm
+        std::string earlier;
+        if (row.cause == Cause::FullForASecondRecording) {
+            earlier = row.alarm ? RecordOneAlarm(rig) : RecordOneManual(rig);
+            if (!row.alarm) {
+                // A manual file is named after the second: a new second, a new file.
+                ASSERT_TRUE(WaitUntil([&] {
+                    std::string f = rig.folder;
+                    return UserRecordPath(f) != earlier;
+                }));
+            }
+        }
+        const std::vector<std::string> before = FolderFiles(rig.folder);
+        const size_t listed = rig.IndexItems().size();
+        ASSERT_TRUE(rig.boxes.Texts().empty());
+
+        std::unique_ptr<testsupport::ReadOnlyFolder> readOnly;
+        std::unique_ptr<testsupport::FileSizeLimit> full;
+        if (row.cause == Cause::ReadOnlyFolder) {
+            readOnly = std::make_unique<testsupport::ReadOnlyFolder>(rig.folder);
+            ASSERT_TRUE(readOnly->Set());
+        } else {
+            // The 90-byte header fits, the first record of 95 bytes does not.
+            full = std::make_unique<testsupport::FileSizeLimit>(150);
+            ASSERT_TRUE(full->Set());
+        }
+        std::string f = rig.folder;
+        if (!row.alarm && row.cause == Cause::ReadOnlyFolder) {
+            // Refused at once; the RECORD button tells the operator.
+            EXPECT_FALSE(rig.user.StartRecord(f));
+        } else if (row.alarm) {
+            if (row.cause == Cause::ReadOnlyFolder) {
+                ASSERT_TRUE(rig.alarm.StartRecord(f));
+            } else {
+                rig.StartAlarm();
+                rig.Feed(1);
+            }
+            ASSERT_TRUE(WaitUntil([&] { return !rig.boxes.Texts().empty(); }));
+            rig.alarm.StopRecord();
+            ASSERT_TRUE(WaitUntil([&] { return !rig.alarm.m_fFileOpen.load(); }));
+        } else {
+            rig.Start(false);
+            rig.Feed(1);
+            ASSERT_TRUE(WaitUntil([&] { return !rig.boxes.Texts().empty(); }));
+            EXPECT_FALSE(rig.user.FileOpen());
+        }
+        rig.Feed(2); // the rest of the alarm goes unrecorded
+        std::vector<std::string> expected;
+        const std::string tail = "). Check the disk and the record path.";
+        if (row.cause == Cause::ReadOnlyFolder && row.alarm) {
+            std::lock_guard<std::mutex> l(rig.failuresLock);
+            ASSERT_EQ(rig.failures.size(), 1u);
+            const std::string& file = rig.failures[0];
+            EXPECT_EQ(file.substr(0, rig.folder.size() + 13), rig.folder + "/ALARM_MJPEG_");
+            expected.push_back("The alarm recording could not be started: the file " + file +
+                               " could not be created (Permission denied" + tail);
+        } else if (row.cause != Cause::ReadOnlyFolder) {
+            expected.push_back(std::string(row.alarm ? "The alarm recording" : "The recording") +
+                               " could not be started: no frame could be written to " + rig.folder +
+                               " (File too large" + tail);
+        }
+        EXPECT_EQ(rig.boxes.Texts(), expected);
+        EXPECT_EQ(FolderFiles(rig.folder), before);
+        EXPECT_EQ(rig.IndexItems().size(), listed);
+        if (!earlier.empty()) {
+            const qntcheck::Result r = qntcheck::Check(ReadFile(earlier));
+            EXPECT_TRUE(r.ok) << r.error;
+        }
+    }
+}
+
+// A manual recording into a file that was there before (a restart within the
+// same second empties it) that gets no frame: the file is not removed.
+TEST(UserRecorder, AFileThatWasThereBeforeIsNeverRemoved) {
+    Rig rig;
+    const std::string name = rig.home.Write("rec/USER_MJPEG_061221T093005_UR.qnt", "an earlier recording");
+    testsupport::FileSizeLimit full(150);
+    ASSERT_TRUE(full.Set());
+    ASSERT_TRUE(rig.user.m_Writer.Create(name));
+    rig.user.m_fNewFile = TRUE;
+    rig.user.m_hStartEvent.Set();
+    ASSERT_TRUE(WaitUntil([&] { return rig.user.m_Handoff.IsOpen(); }));
+    rig.Feed(1);
+    ASSERT_TRUE(WaitUntil([&] { return !rig.boxes.Texts().empty(); }));
+    EXPECT_EQ(rig.boxes.Texts(), std::vector<std::string>{
+                                     "The recording could not be started: no frame could be "
+                                     "written to " +
+                                     rig.folder + " (File too large). Check the disk and the record path."});
+    EXPECT_TRUE(rig.home.Exists("rec/USER_MJPEG_061221T093005_UR.qnt"));
 }
 
 TEST(QntFormat, RecordHeadLayoutAndSum) {

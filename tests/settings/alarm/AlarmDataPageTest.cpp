@@ -3,6 +3,7 @@
 // deleting with the pruning rewrite while the recorder adds items, and the
 // damaged, truncated and missing cases.
 #include <QApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -17,6 +18,7 @@
 
 #include "core/record/SystemConfig.h"
 #include "settings/alarm/AlarmDataPage.h"
+#include "support/FileSizeLimit.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempProgramFolder.h"
 #include "support/widgets/WidgetTestApp.h"
@@ -212,4 +214,31 @@ TEST_F(AlarmDataPageTest, DeletingFromACutIndexKeepsItAsideAndSaysSo) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].dwFrameCount, 2u);
     EXPECT_EQ(folder.Read("AlarmData.dat").size(), 4u + 316u);
+}
+
+// Deleting from a cut-off index when the program folder has no room for the
+// new one: the damaged index stays where it is, byte for byte, nothing is
+// kept aside, and the operator reads only that the index is unchanged.
+TEST_F(AlarmDataPageTest, DeletingFromACutIndexOnAFullFolderLeavesItWhereItIs) {
+    std::string bytes = BuildAlarmDataFile({Item(Rec("a.qnt"), 1), Item(Rec("b.qnt"), 2)});
+    bytes[2] = 7;
+    bytes += "cut";
+    folder.Write("AlarmData.dat", bytes);
+    ASSERT_TRUE(page.CreatePageWindow());
+    ASSERT_EQ(page.m_listAlarms->topLevelItemCount(), 2);
+    boxes.Clear();
+    {
+        // The new index of one item (320 bytes) does not fit.
+        testsupport::FileSizeLimit full(300);
+        ASSERT_TRUE(full.Set());
+        Select(0);
+        page.OnDelete();
+    }
+    const std::string index = folder.File("AlarmData.dat");
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The alarm index " + index +
+                                                      " could not be rewritten; it is unchanged."});
+    EXPECT_EQ(folder.Read("AlarmData.dat"), bytes);
+    const QStringList files =
+        QDir(QString::fromStdString(folder.Path())).entryList({"AlarmData.dat*"}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(files.join(' ').toStdString(), "AlarmData.dat");
 }

@@ -17,6 +17,9 @@ struct CommandReply {
     int status = 200;
     std::vector<uint8_t> body;
     bool rebootAfterReply = false;
+    // A fault of the command: the device takes no connection for this long,
+    // from before its reply is written.
+    int refuseConnectionsMs = 0;
     // A fault of the command: no reply, the connection held open or dropped.
     enum class Afterwards { Reply, Hold, Drop } afterwards = Afterwards::Reply;
 

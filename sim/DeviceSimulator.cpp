@@ -94,6 +94,8 @@ bool DeviceSimulator::Start(std::string* error) {
         return fail("cannot open the request log " + m_options.logPath);
     m_state = std::make_unique<DeviceState>(*m_profile, m_options, m_port);
     m_stop.store(false);
+    m_refuseAskedMs.store(0);
+    m_refusing.store(false);
     m_running.store(true);
     m_acceptThread = std::thread([this] { AcceptLoop(); });
     m_discoveryError.clear();
@@ -159,7 +161,8 @@ void DeviceSimulator::AcceptLoop() {
     std::vector<pollfd> fds;
     while (!m_stop.load()) {
         FollowWebPort();
-        fds.assign(1, pollfd{m_listenFd, POLLIN, 0});
+        FollowRefusal();
+        fds.assign(1, pollfd{m_listenFd, POLLIN, 0}); // poll skips it while refusing (-1)
         for (const MovedListener& l : m_movedListeners)
             fds.push_back(pollfd{l.fd, POLLIN, 0});
         const int r = ::poll(fds.data(), fds.size(), kAcceptSliceMs);
@@ -189,6 +192,28 @@ void DeviceSimulator::AcceptLoop() {
             raw->done.store(true);
         });
         m_connections.push_back(std::move(conn));
+    }
+}
+
+void DeviceSimulator::RefuseConnections(int ms) {
+    m_refuseAskedMs.store(ms);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!m_refusing.load() && !m_stop.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void DeviceSimulator::FollowRefusal() {
+    if (const int ms = m_refuseAskedMs.exchange(0); ms > 0 && m_listenFd >= 0) {
+        ::close(m_listenFd); // connections to the port are refused from now on
+        m_listenFd = -1;
+        m_refuseUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        m_refusing.store(true);
+    }
+    if (m_refusing.load() && std::chrono::steady_clock::now() >= m_refuseUntil) {
+        std::string why;
+        m_listenFd = OpenListener(m_options.bindAddress, m_port, &why);
+        if (m_listenFd >= 0)
+            m_refusing.store(false);
     }
 }
 
@@ -380,6 +405,8 @@ void DeviceSimulator::Serve(Connection& conn) {
     record.status = reply.status;
     m_log.Add(std::move(record));
 
+    if (reply.refuseConnectionsMs > 0)
+        RefuseConnections(reply.refuseConnectionsMs);
     WriteCommandReply(fd, reply, fault ? &*fault : nullptr, m_stop);
     if (reply.rebootAfterReply && reply.status == 200)
         m_state->DropAllSessions();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -74,6 +75,10 @@ class DeviceSimulator {
     void AcceptLoop();
     void Serve(Connection& conn);
     void ReapFinished(bool all);
+    // A fault: the device stops listening on its first port for ms, and this
+    // returns once it does (or the simulator stops).
+    void RefuseConnections(int ms);
+    void FollowRefusal();
     void FollowWebPort();
     // The address to listen on for the IP section's address: a loopback address
     // while the device runs on loopback, else the address it was started on.
@@ -91,6 +96,10 @@ class DeviceSimulator {
     std::atomic<bool> m_running{false};
     std::atomic<uint64_t> m_framesSent{0};
     int m_listenFd = -1;
+    // A refusal asked of the accept thread (ms), and whether it is in force.
+    std::atomic<int> m_refuseAskedMs{0};
+    std::atomic<bool> m_refusing{false};
+    std::chrono::steady_clock::time_point m_refuseUntil;
     // Listeners on addresses and web ports the device was given later (IP
     // section, set-IP): opened and read by the accept thread only.
     struct MovedListener {

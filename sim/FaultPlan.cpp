@@ -35,6 +35,7 @@ constexpr KindName kKinds[] = {
     {"bareext", FaultKind::BareExtension, true, false},
     {"headclose", FaultKind::CloseAfterHead, false, false, true},
     {"nosession", FaultKind::NoSessionId, false, true},
+    {"refuse", FaultKind::Refuse, false, false, true},
 };
 
 bool ParseNumber(std::string_view s, long long& out) {

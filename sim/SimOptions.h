@@ -51,6 +51,8 @@ enum class FaultKind {
                     // the part's bytes and answering nothing
     NoSessionId,    // "/Login.cgi": a good login answered 200 with the identity but no session id and no
                     // session made (value 0: no "Session-ID=" at all; 1: the key with an empty value)
+    Refuse,         // firmware, chunked: the part is taken whole and answered, then the device takes no
+                    // connection for value ms (2000 when 0): the part's "Finished" request is refused
 };
 
 // target: a CGI path ("/Login.cgi"), "*" for every command, "stream", or
@@ -59,7 +61,10 @@ enum class FaultKind {
 // (the part is refused with CODE once its last byte is in), stall[=BYTES] (the
 // device stops reading at that byte of the part, half of it by default, and
 // never answers), close[=BYTES] (the device drops the connection there),
-// headclose (the device drops the connection right after the request head).
+// headclose (the device drops the connection right after the request head),
+// refuse[=MS] (chunked: a part whose data all came before its "Finished"
+// request; the device stops listening before it answers the request that
+// completes the part, for MS milliseconds, 2000 by default).
 inline constexpr const char* kFirmwareFaultTarget = "firmware";
 struct FaultSpec {
     std::string target;

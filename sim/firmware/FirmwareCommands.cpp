@@ -18,7 +18,7 @@ std::optional<CommandReply> ChunkFault(CommandContext& ctx, DeviceState::ChunkSt
         return std::nullopt;
     const std::optional<FaultSpec> fault =
         FirmwareFaultFor(ctx.faults->ForFirmware(), ctx.state.FirmwareParts().size());
-    if (!fault)
+    if (!fault || fault->kind == FaultKind::Refuse)
         return std::nullopt;
     auto [expected, received] = ctx.state.ChunkedPartProgress();
     if (step == DeviceState::ChunkStep::Start) {
@@ -40,6 +40,18 @@ std::optional<CommandReply> ChunkFault(CommandContext& ctx, DeviceState::ChunkSt
     reply.afterwards =
         fault->kind == FaultKind::Stall ? CommandReply::Afterwards::Hold : CommandReply::Afterwards::Drop;
     return reply;
+}
+
+// A planned refusal: once a part is whole before its "Finished" request, the
+// device takes no connection for a while, and that request never reaches it.
+int RefusalAfterPart(CommandContext& ctx, DeviceState::ChunkStep step, size_t partsBefore) {
+    if (!ctx.faults || step == DeviceState::ChunkStep::Finished ||
+        ctx.state.FirmwareParts().size() == partsBefore)
+        return 0;
+    const std::optional<FaultSpec> fault = FirmwareFaultFor(ctx.faults->ForFirmware(), partsBefore);
+    if (!fault || fault->kind != FaultKind::Refuse)
+        return 0;
+    return fault->value > 0 ? fault->value : 2000;
 }
 
 } // namespace
@@ -79,9 +91,11 @@ CommandReply HandleUpgradeFw(CommandContext& ctx) {
         return *fault;
     const bool reboot = IntParam(req, "Reboot", 0, 1).value_or(0) == 1;
     bool rebootNow = false;
+    const size_t partsBefore = ctx.state.FirmwareParts().size();
     CommandReply reply =
         CommandReply::Status(ctx.state.FirmwareChunk(step, fileSize, type, reboot, req.body, rebootNow));
     reply.rebootAfterReply = rebootNow;
+    reply.refuseConnectionsMs = RefusalAfterPart(ctx, step, partsBefore);
     return reply;
 }
 

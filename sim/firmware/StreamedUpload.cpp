@@ -30,8 +30,9 @@ StreamedUploadResult ReceiveStreamedUpload(int fd, const HttpRequest& req, std::
     const size_t expected = static_cast<size_t>(*size);
     const std::optional<FaultSpec> fault = FirmwareFaultFor(faults, state.FirmwareParts().size());
     // Where a planned stall or drop strikes; past the end when none is planned.
-    const size_t strikeAt =
-        fault && fault->kind != FaultKind::Status ? FaultOffset(*fault, expected) : expected + 1;
+    const size_t strikeAt = fault && fault->kind != FaultKind::Status && fault->kind != FaultKind::Refuse
+                                ? FaultOffset(*fault, expected)
+                                : expected + 1;
     if (received.size() > expected)
         received.resize(expected);
     if (received.size() > strikeAt)

@@ -385,6 +385,63 @@ TEST(LiveViewEndToEnd, AStalledStreamShowsZeroRatesUntilPicturesReturn) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// The stall check corrects stale rates only. A status line that shows a text
+// without rates (put there by the stream, the sign-in, the drawing or the
+// operator's disconnect) keeps it after the pictures have stopped for longer
+// than the statistics period.
+TEST(LiveViewEndToEnd, AStatusTextWithoutRatesOutlastsAStall) {
+    testsupport::TempProgramFolder home;
+    QFile::link(QString(QUENNET_BIN_DIR) + "/BMP", QString::fromStdString(home.File("BMP")));
+    auto previousBox =
+        platform::SetMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
+            ADD_FAILURE() << "message box: " << text;
+            return int(platform::IDOK);
+        });
+    constexpr uint32_t kStallFrame = 100; // four seconds of pictures first
+    // Well past the stall period, within the stream's read time-out.
+    constexpr int kAfterStallMs = 2500;
+    sim::SimOptions options;
+    options.model = "K87R";
+    options.fps = 25;
+    options.stallSeconds = 60; // the connection stays quiet for the whole test
+    options.faults = {{"stream", sim::FaultKind::Stall, 2000, kStallFrame}};
+    sim::DeviceSimulator device(options);
+    OpenLoggedInSession(device);
+    if (HasFatalFailure())
+        return;
+    App_Struct* app = g_lpApp;
+    ASSERT_TRUE(InitLoginResource());
+    {
+        CLumarcDlg dlg;
+        ASSERT_TRUE(dlg.OnInitDialog());
+        dlg.show();
+        // The rates show; then the pictures stop, and the check shows them at zero.
+        ASSERT_TRUE(PumpUntil([&] { return dlg.StatusText().rfind("FR:", 0) == 0; }, 30000))
+            << dlg.StatusText();
+        ASSERT_TRUE(PumpUntil([&] { return device.FramesSent() >= kStallFrame; }, 30000));
+        ASSERT_TRUE(PumpUntil([&] { return dlg.StatusText() == "FR:0.00 fps DR:0 kbps "; }, 8000))
+            << dlg.StatusText();
+
+        // Texts the core puts on the status line, through its window interface.
+        const char* const texts[] = {"Network backup,stop video!!", "Create connection is time out",
+                                     "Video Loss!"};
+        for (const char* text : texts) {
+            MainWindowInterface* window = app->lp_MainDialog.load();
+            ASSERT_NE(window, nullptr);
+            window->SetStatusText(text);
+            PumpUntil([] { return false; }, kAfterStallMs);
+            EXPECT_EQ(dlg.StatusText(), text);
+        }
+        // The operator disconnects.
+        dlg.OnCommand(1002);
+        PumpUntil([] { return false; }, kAfterStallMs);
+        EXPECT_EQ(dlg.StatusText(), "DISCONNECT!!");
+        EXPECT_TRUE(dlg.DestroyWindow());
+    }
+    CloseSession(device);
+    platform::SetMessageBoxHandler(previousBox);
+}
+
 namespace {
 
 using mainwndtest::FrameTagReading;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using platform::ProfileFile;
 
 TEST(Profile, CaseInsensitiveLookupDefaultsOnlyWhenMissing) {
@@ -50,4 +52,74 @@ TEST(Profile, MissingFileIsEmptyAndUnwritableFolderFails) {
     EXPECT_EQ(f.GetString("a", "b", "def"), "def");
     f.SetString("a", "b", "c");
     EXPECT_FALSE(f.Save());
+}
+
+// Names match whole: a key or section whose name starts another's is a key
+// or section of its own, and lines above the first section belong to none.
+TEST(Profile, KeysAndSectionsMatchOnlyTheirWholeName) {
+    testsupport::TempProgramFolder dir;
+    const std::string path = dir.Write("Setting.ini", "Owner=above every section\r\n"
+                                                      "[Quennet]\r\n"
+                                                      "Trigger Wav Path=/snd/alarm.wav\r\n"
+                                                      "Trigger Wav Path LOWORD=12\r\n"
+                                                      "Server Name=10.0.0.5\r\n"
+                                                      "[Quennet List]\r\n"
+                                                      "Index Path LOWORD=7\r\n"
+                                                      "Index Path=/rec/index.dat\r\n");
+    struct Read {
+        const char* section;
+        const char* key;
+        const char* expect;
+    };
+    const Read reads[] = {
+        {"Quennet", "Trigger Wav Path", "/snd/alarm.wav"},
+        {"Quennet", "trigger wav path loword", "12"},
+        {"Quennet", "Trigger Wav", "none"},
+        {"Quennet", "Trigger Wav Path LOWORD2", "none"},
+        {"Quennet List", "Index Path", "/rec/index.dat"},
+        {"Quennet List", "Index Path LOWORD", "7"},
+        {"Quennet List", "Trigger Wav Path", "none"},
+        {"Quennet List", "Server Name", "none"},
+        {"Quennet", "Index Path", "none"},
+        {"Quennet", "Owner", "none"},
+        {"Quennet List", "Owner", "none"},
+        {"Quennet Lis", "Index Path", "none"},
+        {"Quen", "Server Name", "none"},
+    };
+    for (const Read& r : reads)
+        EXPECT_EQ(platform::GetPrivateProfileString(r.section, r.key, "none", path), r.expect)
+            << "[" << r.section << "] " << r.key;
+    EXPECT_EQ(platform::GetPrivateProfileInt("Quennet", "Trigger Wav Path LOWORD", -1, path), 12u);
+
+    // Each write changes its own key's line, or adds the key to its own section.
+    struct Write {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Write writes[] = {
+        {"Quennet", "Trigger Wav Path LOWORD", "34"},
+        {"Quennet List", "Index Path", "/rec/new.dat"},
+        {"Quennet List", "Trigger Wav Path", "/snd/list.wav"},
+        {"Quennet", "Owner", "op"},
+        {"Quennet Lis", "Index Path", "x"},
+    };
+    for (const Write& w : writes)
+        ASSERT_TRUE(platform::WritePrivateProfileString(w.section, w.key, w.value, path)) << w.key;
+    EXPECT_EQ(dir.Read("Setting.ini"), "Owner=above every section\r\n"
+                                       "[Quennet]\r\n"
+                                       "Trigger Wav Path=/snd/alarm.wav\r\n"
+                                       "Trigger Wav Path LOWORD=34\r\n"
+                                       "Server Name=10.0.0.5\r\n"
+                                       "Owner=op\r\n"
+                                       "[Quennet List]\r\n"
+                                       "Index Path LOWORD=7\r\n"
+                                       "Index Path=/rec/new.dat\r\n"
+                                       "Trigger Wav Path=/snd/list.wav\r\n"
+                                       "[Quennet Lis]\r\n"
+                                       "Index Path=x\r\n");
+    EXPECT_EQ(platform::GetPrivateProfileString("Quennet", "Trigger Wav Path", "", path), "/snd/alarm.wav");
+    EXPECT_EQ(platform::GetPrivateProfileString("Quennet List", "Trigger Wav Path", "", path),
+              "/snd/list.wav");
+    EXPECT_EQ(platform::GetPrivateProfileString("Quennet", "Owner", "", path), "op");
 }

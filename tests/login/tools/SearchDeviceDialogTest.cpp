@@ -13,6 +13,7 @@
 #include "widgets/CVtxButton.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -321,18 +322,31 @@ TEST(SearchDevice, TheLoginWindowsSearchFillsTheFieldsAndTheLoginWorks) {
     CVtxButton* search = login.Button(IDC_LOGIN_SEARCH);
     ASSERT_NE(search, nullptr);
     EXPECT_TRUE(search->isEnabled());
-    auto* driver = new QTimer;
-    QObject::connect(driver, &QTimer::timeout, [driver] {
-        auto* dlg = qobject_cast<CSearchDeviceDialog*>(QApplication::activeModalWidget());
-        if (!dlg || dlg->Searching() || dlg->DeviceCount() == 0)
-            return;
-        driver->stop();
-        driver->deleteLater();
-        dlg->List()->setCurrentItem(dlg->List()->topLevelItem(0));
-        dlg->Button(platform::IDOK)->click();
+    // The search window is modal: a timer picks the device once it is listed,
+    // or past the wait closes the window, so a search that finds nothing
+    // fails here instead of waiting for ever.
+    bool chosen = false;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dlg = qobject_cast<CSearchDeviceDialog*>(modal);
+        if (!chosen && dlg && !dlg->Searching() && dlg->DeviceCount() > 0) {
+            chosen = true;
+            dlg->List()->setCurrentItem(dlg->List()->topLevelItem(0));
+            dlg->Button(platform::IDOK)->click();
+        } else if (waited.elapsed() > kWaitMs) {
+            if (dlg)
+                dlg->Button(platform::IDOK)->click(); // its only way out
+            else if (modal)
+                modal->close();
+        }
     });
-    driver->start(20);
+    driver.start(20);
     search->click();
+    driver.stop();
+    ASSERT_TRUE(chosen) << "the search listed no device within " << kWaitMs << " ms";
     EXPECT_EQ(login.Edit(IDC_LOGIN_ADDRESS)->text(), "127.0.0.1");
     EXPECT_EQ(login.Edit(IDC_LOGIN_PORT)->text(), QString::number(device->Port()));
     EXPECT_EQ(GetServerTarget().webPort, device->Port());

@@ -238,6 +238,10 @@ TEST(UpgradeDialog, DeviceFaultsEndTheUploadWithTheErrorMessage) {
         // part never reached the device.
         {"K32R", "1013", {fw, FaultKind::CloseAfterHead, 0, 0}, 901, 0, false},
         {"K87R", "1070", {fw, FaultKind::CloseAfterHead, 0, 1}, 901, 1, true},
+        // Every part taken whole, and then the connection of the last part's
+        // "Finished" request refused: the device never heard the end.
+        {"K87R", "1069", {fw, FaultKind::Refuse, 0, 1}, 900, 2, true},
+        {"K32R", "1012", {fw, FaultKind::Refuse, 0, 0}, 500, 1, true},
     };
     for (const Case& c : cases) {
         const std::string label = std::string(c.model) + " " + c.firmware + " fault " +

@@ -2,6 +2,9 @@
 // types of its model, the order of the requests, and the planned faults.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "../SimTestClient.h"
 #include "sim/FaultPlan.h"
 
@@ -118,4 +121,44 @@ TEST(SimFirmwareRules, FirmwareFaultSpecs) {
     ASSERT_TRUE(headClose);
     EXPECT_EQ(headClose->kind, sim::FaultKind::CloseAfterHead);
     EXPECT_EQ(headClose->frame, 1u);
+    const auto refusal = sim::ParseFaultSpec("firmware:refuse=300@1");
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->kind, sim::FaultKind::Refuse);
+    EXPECT_EQ(refusal->value, 300);
+    EXPECT_FALSE(sim::ParseFaultSpec("/UpgradeFW.cgi:refuse"));
+    EXPECT_FALSE(sim::ParseFaultSpec("stream:refuse"));
+}
+
+// A device that takes a part whole before its "Finished" and then refuses
+// connections for a while, so that request cannot reach it; a part whose
+// last bytes come with its "Finished" sees no refusal.
+TEST(SimFirmwareRules, ARefusalFollowsAPartTakenWholeBeforeItsEnd) {
+    sim::SimOptions o;
+    o.model = "K87R";
+    o.faults = {{sim::kFirmwareFaultTarget, sim::FaultKind::Refuse, 0, 0},
+                {sim::kFirmwareFaultTarget, sim::FaultKind::Refuse, 500, 1}};
+    auto sim = StartSimulator(o);
+    const uint16_t port = sim->Port();
+    const std::string sid = Login(port);
+    EXPECT_EQ(Exchange(port, "/UpgradeFW.cgi?Upgrade=Start&FileSize=20&Type=3&Cookie=" + sid, Bytes(10), true)
+                  .status,
+              200);
+    EXPECT_EQ(Exchange(port, "/UpgradeFW.cgi?Upgrade=Finished&Type=3&Cookie=" + sid, Bytes(10), true).status,
+              200);
+    EXPECT_EQ(Exchange(port, "/UpgradeFW.cgi?Upgrade=Start&FileSize=10&Type=4&Cookie=" + sid, Bytes(10), true)
+                  .status,
+              200);
+    EXPECT_FALSE(Exchange(port, "/UpgradeFW.cgi?Upgrade=Finished&Type=4&Reboot=1&Cookie=" + sid).connected);
+    // It listens again after the refusal.
+    Reply end;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!end.connected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        end = Exchange(port, "/UpgradeFW.cgi?Upgrade=Finished&Type=4&Reboot=1&Cookie=" + sid);
+    }
+    EXPECT_EQ(end.status, 200);
+    const auto parts = sim->State().FirmwareParts();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_FALSE(parts[0].reboot);
+    EXPECT_TRUE(parts[1].reboot);
 }

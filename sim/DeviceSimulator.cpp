@@ -185,7 +185,8 @@ void DeviceSimulator::AcceptLoop() {
         Connection* raw = conn.get();
         conn->thread = std::thread([this, raw] {
             Serve(*raw);
-            ::shutdown(raw->fd, SHUT_WR);
+            if (!raw->reset)
+                ::shutdown(raw->fd, SHUT_WR);
             raw->done.store(true);
         });
         m_connections.push_back(std::move(conn));
@@ -370,6 +371,25 @@ void DeviceSimulator::Serve(Connection& conn) {
 
     CommandContext ctx{req, *m_state, session, peerAddress, &m_faults, fault ? &*fault : nullptr};
     CommandReply reply = route->handler(ctx);
+    if (fault && (fault->kind == FaultKind::NoReply || fault->kind == FaultKind::Reset ||
+                  fault->kind == FaultKind::Garbage)) {
+        // The command was carried out; its answer is lost.
+        record.status = 0;
+        m_log.Add(std::move(record));
+        if (fault->kind == FaultKind::NoReply) {
+            HoldOpen(fd, m_stop, m_options.stallSeconds * 1000);
+        } else if (fault->kind == FaultKind::Garbage) {
+            static const uint8_t kGarbage[] = {0x16, 0x03, 0x01, ' ', 0xC3, 0x7F, 'x',
+                                               '\r', '\n', '\r', '\n'};
+            SendAll(fd, kGarbage, sizeof kGarbage, m_stop, kReplyTimeoutMs);
+        } else {
+            // Closed with nothing unsent and no lingering: the peer sees a reset.
+            const linger abort{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            conn.reset = true;
+        }
+        return;
+    }
     if (reply.afterwards != CommandReply::Afterwards::Reply) {
         record.status = 0;
         m_log.Add(std::move(record));

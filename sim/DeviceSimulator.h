@@ -69,6 +69,7 @@ class DeviceSimulator {
         int fd = -1;
         std::thread thread;
         std::atomic<bool> done{false};
+        bool reset = false; // closed with a reset instead of an orderly end
     };
 
     void AcceptLoop();

@@ -88,6 +88,8 @@ std::string DevsimHelpText() {
            "                            firmware.\n"
            "                            Commands: status=N, closemidbody, stall, longer[=N], shorter, "
            "split.\n"
+           "                            Carried out, then the answer lost: noreply (nothing answered),\n"
+           "                            reset (the connection reset), garbage (bytes that are no reply).\n"
            "                            Stream (at FRAME): junk, app0, split, oversize, sizechange, stall, "
            "close,\n"
            "                            bareext (from FRAME on: flag 0x2000 without its extension bytes);\n"

@@ -31,6 +31,9 @@ constexpr KindName kKinds[] = {
     {"bareext", FaultKind::BareExtension, true, false},
     {"headclose", FaultKind::CloseAfterHead, false, false, true},
     {"nosession", FaultKind::NoSessionId, false, true},
+    {"noreply", FaultKind::NoReply, false, true},
+    {"reset", FaultKind::Reset, false, true},
+    {"garbage", FaultKind::Garbage, false, true},
 };
 
 bool ParseNumber(std::string_view s, long long& out) {

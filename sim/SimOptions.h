@@ -47,6 +47,10 @@ enum class FaultKind {
                     // the part's bytes and answering nothing
     NoSessionId,    // "/Login.cgi": a good login answered 200 with the identity but no session id and no
                     // session made (value 0: no "Session-ID=" at all; 1: the key with an empty value)
+    // Commands carried out (a change is stored) whose answer then goes wrong:
+    NoReply,        // nothing is answered; the connection is held until the stall bound, then closed
+    Reset,          // the connection is reset (RST) without an answer
+    Garbage,        // bytes that are no HTTP reply, then the connection closes
 };
 
 // target: a CGI path ("/Login.cgi"), "*" for every command, "stream", or

@@ -125,3 +125,15 @@ constexpr unsigned IDS_LOGIN_REPLY_CUT = 4976;
 // "The device's answer to the device information request ended early. The sign-in stops; please connect
 // again."
 constexpr unsigned IDS_DEVICE_INFO_CUT = 4977;
+// "The device refused changes on the %s page."
+constexpr unsigned IDS_PAGE_CHANGES_REFUSED = 4990;
+// "The device refused changes on these pages: %s."
+constexpr unsigned IDS_PAGES_CHANGES_REFUSED = 4991;
+// "The device did not confirm changes on the %s page: it may or may not have stored them."
+constexpr unsigned IDS_PAGE_CHANGES_UNCONFIRMED = 4992;
+// "The device did not confirm changes on these pages: %s. It may or may not have stored them."
+constexpr unsigned IDS_PAGES_CHANGES_UNCONFIRMED = 4993;
+// "Changes on the %s page could not be sent to the device."
+constexpr unsigned IDS_PAGE_CHANGES_NOT_SENT = 4994;
+// "Changes on these pages could not be sent to the device: %s."
+constexpr unsigned IDS_PAGES_CHANGES_NOT_SENT = 4995;

@@ -54,9 +54,12 @@ class MainWindowSimTest : public ::testing::Test {
         RestoreKeySlotFlags();
         platform::SetMessageBoxHandler(m_oldBoxes);
     }
+    // stallSeconds: how long a command a fault leaves unanswered holds its
+    // connection (0: the simulator's own bound).
     void StartDevice(const std::string& model, const std::string& user = "admin",
-                     const std::string& password = "1234", const std::string& firmware = "") {
-        testsupport::StartSimulatedDevice(device, model, firmware);
+                     const std::string& password = "1234", const std::string& firmware = "",
+                     int stallSeconds = 0) {
+        testsupport::StartSimulatedDevice(device, model, firmware, stallSeconds);
         if (HasFatalFailure())
             return;
         CCGIRequest login(CGI_LOGIN);

@@ -18,8 +18,10 @@
 #include "core/session/Helpers.h"
 #include "core/session/LoginReply.h"
 #include "core/session/ModelChannels.h"
+#include "core/session/WindowMessages.h"
 #include "core/stream/PipelineHooks.h"
 #include "mainwnd/CLumarcDlg.h"
+#include "mainwnd/DeviceConfigFetch.h"
 #include "mainwnd/LayoutGeometry.h"
 #include "mainwnd/MainWindowAdapter.h"
 #include "mainwnd/remote/KeySlots.h"
@@ -33,9 +35,22 @@
 namespace {
 constexpr size_t kDeviceInfoReplySize = 1024;
 constexpr size_t kInfModelOffset = 24;
-constexpr size_t kSystemTitleOffset = 20;
-constexpr size_t kSystemTitleLength = 16;
 constexpr size_t kAlarmVideoSourceOffset = 9;
+
+// What the operator is told of the sign-in's alarm-source write; 0: nothing.
+unsigned AlarmSourceWriteText(WriteOutcome outcome) {
+    switch (outcome) {
+    case WriteOutcome::Taken:
+        return 0;
+    case WriteOutcome::Refused:
+        return IDS_SIGNIN_ALARM_SOURCE_REFUSED;
+    case WriteOutcome::Unconfirmed:
+        return IDS_SIGNIN_ALARM_SOURCE_UNCONFIRMED;
+    case WriteOutcome::NotSent:
+        return IDS_SIGNIN_ALARM_SOURCE_NOT_SENT;
+    }
+    return 0;
+}
 
 bool NotOlderThan(const std::string& fw, const char* threshold) {
     return CompareVersion(fw, threshold) != 1;
@@ -165,18 +180,20 @@ BOOL CLumarcDlg::RunInitialisation() {
 
     // 8. The device title.
     if (dvr || IsModelK32R(model)) {
-        if (GetSysCfg(SYSCFG_OPT_SYSTEM, &app->m_SysCfgSYSTEM, sizeof(app->m_SysCfgSYSTEM))) {
-            const char* title = reinterpret_cast<const char*>(app->m_SysCfgSYSTEM.bytes + kSystemTitleOffset);
-            app->str_DeviceTitle = std::string(title, strnlen(title, kSystemTitleLength));
-        }
+        if (GetSysCfg(SYSCFG_OPT_SYSTEM, &app->m_SysCfgSYSTEM, sizeof(app->m_SysCfgSYSTEM)))
+            TakeDeviceTitle(*app);
     }
 
-    // 9. Alarm inputs 3 and 4 show channel 2 on the two-channel server.
+    // 9. Alarm inputs 3 and 4 show channel 2 on the two-channel server. A
+    // write the device does not take is told once the window is up.
     if (IsModelK32R(model) && NotOlderThan(fw, "1010")) {
         if (GetSysCfg(SYSCFG_OPT_ALARM, &app->m_SysCfgALARM, sizeof(app->m_SysCfgALARM)) &&
             app->m_SysCfgALARM.bytes[kAlarmVideoSourceOffset] == 0) {
             app->m_SysCfgALARM.bytes[kAlarmVideoSourceOffset] = 12;
-            SetSysCfg(SYSCFG_OPT_ALARM, &app->m_SysCfgALARM, sizeof(app->m_SysCfgALARM), FALSE);
+            const WriteOutcome outcome =
+                SetSysCfgOutcome(SYSCFG_OPT_ALARM, &app->m_SysCfgALARM, sizeof(app->m_SysCfgALARM), FALSE);
+            if (const unsigned text = AlarmSourceWriteText(outcome))
+                platform::PostMessage(m_hWnd, WM_POSTSHOWMESSAGE, text);
         }
     }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/config/SysCfg.h"
+#include "core/config/SysCfgFieldText.h"
 #include "core/config/SysCfgSections.h"
 #include "core/config/TextHelpers.h"
 #include "core/session/App_Struct.h"
@@ -30,12 +31,30 @@ template <class R> SectionRead Read(BYTE option, R& record) {
 
 } // namespace
 
+void TakeDeviceTitle(App_Struct& app) {
+    const std::string productId = app.str_ProductID.Get();
+    if (!IsModelK87RFamily(productId) && !IsModelK32R(productId))
+        return;
+    std::string title;
+    {
+        std::lock_guard<std::mutex> lock(app.m_SysCfgLock);
+        const SYSCFG_SYSTEM& system = app.m_SysCfgSYSTEM;
+        title = FieldText(system.szTitle, sizeof system.szTitle);
+    }
+    app.str_DeviceTitle = title;
+}
+
 BOOL FetchDeviceConfigSections(App_Struct& app) {
     const std::string productId = app.str_ProductID.Get();
     const std::string firmware = app.str_FWVersion.Get();
     const bool server = IsModelK32R(productId) || IsModelK40T(productId) || IsModelK77SFamily(productId);
-    if (!OlderThan(server ? "0003" : "1024", firmware))
-        return GetSysCfg(SYSCFG_OPT_ALL, nullptr, 0);
+    if (!OlderThan(server ? "0003" : "1024", firmware)) {
+        // "ALL" holds SYSTEM: the main window's title follows what was read.
+        if (!GetSysCfg(SYSCFG_OPT_ALL, nullptr, 0))
+            return FALSE;
+        TakeDeviceTitle(app);
+        return TRUE;
+    }
 
     {
         std::lock_guard<std::mutex> lock(app.m_SysCfgLock);

@@ -10,3 +10,8 @@ struct App_Struct;
 // of the model's table); newer firmware in one "ALL" request. TRUE when every
 // read succeeded; FALSE at the first failure (later sections are not read).
 BOOL FetchDeviceConfigSections(App_Struct& app);
+
+// The device title the main window draws takes the title of the SYSTEM
+// section as last read from the device (the DVR family and the two-channel
+// server; other models keep theirs).
+void TakeDeviceTitle(App_Struct& app);

@@ -18,6 +18,7 @@
 #include "services/config/LoadedValues.h"
 #include "services/config/PageValues.h"
 #include "services/config/SysCfgContext.h"
+#include "settings/WriteReport.h"
 #include "settings/alarm/AlarmDataPage.h"
 #include "settings/alarm/AlarmPropertyPage.h"
 #include "settings/alarm/CAlarmTriggerPage.h"
@@ -182,9 +183,16 @@ class MySystemDialog : public CTreePropSheet {
 
   private:
     void Construct();
-    // Sends the sections in order; the first failure shows 4012 (when report)
-    // and ends. TRUE when all went; *taken: how many the device took.
-    BOOL SendSections(const std::vector<BYTE>& sections, bool report = true, size_t* taken = nullptr);
+    // Sends the sections in order; the first one the device does not take is
+    // told (naming page) and ends. TRUE when all went; *taken: how many the device took.
+    BOOL SendSections(const std::vector<BYTE>& sections, const CPropertyPage& page, size_t* taken = nullptr);
+    // A page's write that did not end as taken: gathered while a report scope
+    // lives (one box for the whole APPLY), else told at once.
+    void TellWriteOutcome(WriteOutcome outcome, const CPropertyPage& page);
+    void ShowWriteReport();
+    struct WriteReportScope;
+    WriteReport m_WriteReport;
+    int m_iWriteReportScopes = 0;
     void ClearOpenFlag();
     // While this window (or a box or dialog of its own) is the active one,
     // message boxes open centred on it; they go back to the main window when

@@ -29,17 +29,19 @@ namespace {
 
 constexpr UINT kChangeFailedText = 4012;
 constexpr UINT kPPPoEWithoutDDNSText = 4101;
-constexpr const char* kAccountFailedText = "Set the system config is failed\n";
 
 // A key=value request of the DVR pages: "Cookie" first when a session is set.
-BOOL SendParameters(BYTE command, const CgiParameters& parameters) {
+WriteOutcome SendParameters(BYTE command, const CgiParameters& parameters) {
     CCGIRequest request = SessionRequest(command);
     for (const auto& [name, value] : parameters)
         request.AddParameter(name, value);
     if (!request.IsValid())
-        return FALSE;
-    return QuiloSendCommand(command, request.GetBuffer(), request.GetLength(), nullptr, 0, nullptr, 0,
-                            nullptr, nullptr, 15, 15, 0);
+        return WriteOutcome::NotSent;
+    CommandStatus_Struct status;
+    BOOL sent = FALSE;
+    const BOOL ok = QuiloSendCommandEx(command, request.GetBuffer(), request.GetLength(), nullptr, 0, &status,
+                                       sizeof status, nullptr, nullptr, 15, 15, 0, &sent);
+    return OutcomeOf(ok, sent, status);
 }
 
 // A writer on a page: nothing for a page without a window.
@@ -54,7 +56,9 @@ BOOL ApplyFromPage(MySystemDialog& dialog, Page* page, BOOL (MySystemDialog::*ap
 
 // What some records held before a writer changed them: a section the device
 // did not take gets its bytes back, so that nothing here says the device
-// holds what it refused.
+// holds what it refused. A section whose answer never came gets them back
+// too: the device may hold either, and the next APPLY sends the page's values
+// again.
 class RecordsBefore {
   public:
     RecordsBefore(const SysCfgRecordSet& records, bool newPppoe, std::initializer_list<BYTE> options)
@@ -94,7 +98,36 @@ template <class Page, class Values> bool TakeValues(Page& page, std::optional<Va
 
 } // namespace
 
-BOOL MySystemDialog::SendSections(const std::vector<BYTE>& sections, bool report, size_t* taken) {
+// While one lives, the writers' failures gather into one box, shown when the
+// outermost ends; a writer run without one tells its failure at once.
+struct MySystemDialog::WriteReportScope {
+    explicit WriteReportScope(MySystemDialog& dialog) : m_dialog(dialog) { ++m_dialog.m_iWriteReportScopes; }
+    ~WriteReportScope() {
+        if (--m_dialog.m_iWriteReportScopes == 0)
+            m_dialog.ShowWriteReport();
+    }
+    WriteReportScope(const WriteReportScope&) = delete;
+    WriteReportScope& operator=(const WriteReportScope&) = delete;
+
+  private:
+    MySystemDialog& m_dialog;
+};
+
+void MySystemDialog::TellWriteOutcome(WriteOutcome outcome, const CPropertyPage& page) {
+    m_WriteReport.Add(outcome, page.Title());
+    if (m_iWriteReportScopes == 0)
+        ShowWriteReport();
+}
+
+void MySystemDialog::ShowWriteReport() {
+    const std::string text = m_WriteReport.Text();
+    m_WriteReport.Clear();
+    if (!text.empty())
+        platform::ShowMessageText(text);
+}
+
+BOOL MySystemDialog::SendSections(const std::vector<BYTE>& sections, const CPropertyPage& page,
+                                  size_t* taken) {
     if (taken)
         *taken = 0;
     App_Struct* app = g_lpApp;
@@ -105,9 +138,10 @@ BOOL MySystemDialog::SendSections(const std::vector<BYTE>& sections, bool report
     for (BYTE option : sections) {
         DWORD size = 0;
         const BYTE* record = records.Record(option, newPppoe, &size);
-        if (!record || !SetSysCfg(option, record, size, FALSE)) {
-            if (report)
-                platform::ShowMessageId(kChangeFailedText);
+        const WriteOutcome outcome =
+            record ? SetSysCfgOutcome(option, record, size, FALSE) : WriteOutcome::NotSent;
+        if (outcome != WriteOutcome::Taken) {
+            TellWriteOutcome(outcome, page);
             return FALSE;
         }
         if (taken)
@@ -183,6 +217,8 @@ void MySystemDialog::RunWriters(const ApplyInput& in) {
     const DeviceFamily f = m_Context.family;
     if (f == DeviceFamily::Other)
         return;
+    // What the device did not take is told once, after the last writer.
+    const WriteReportScope report(*this);
     if (in.account)
         ApplyAccountValues(*in.account);
     if (in.alarm)
@@ -290,8 +326,8 @@ BOOL MySystemDialog::ApplyAccountValues(const AccountPageValues& v) {
         return FALSE;
     SysCfgRecordSet records = RecordsOf(*app);
     const SectionList send = WriteAccountSection(v, app->m_AccountList, m_Loaded, records);
-    if (!send.empty() && !SendSections(send, false))
-        platform::ShowMessageText(kAccountFailedText);
+    if (!send.empty())
+        SendSections(send, m_AccountPage);
     return FALSE;
 }
 
@@ -299,7 +335,7 @@ BOOL MySystemDialog::ApplyAlarmValues(const AlarmPageValues& v) {
     if (!g_lpApp)
         return FALSE;
     SysCfgRecordSet records = RecordsOf(*g_lpApp);
-    SendSections(WriteAlarmSection(v, m_Loaded, m_Context, records));
+    SendSections(WriteAlarmSection(v, m_Loaded, m_Context, records), m_AlarmPage);
     return FALSE;
 }
 
@@ -307,7 +343,7 @@ BOOL MySystemDialog::ApplyMailValues(const MailPageValues& v) {
     if (!g_lpApp)
         return FALSE;
     SysCfgRecordSet records = RecordsOf(*g_lpApp);
-    SendSections(WriteMailSections(v, m_Loaded, m_Context, records));
+    SendSections(WriteMailSections(v, m_Loaded, m_Context, records), m_MailPage);
     return FALSE;
 }
 
@@ -315,7 +351,7 @@ BOOL MySystemDialog::ApplyFTPValues(const FTPPageValues& v) {
     if (!g_lpApp)
         return FALSE;
     SysCfgRecordSet records = RecordsOf(*g_lpApp);
-    SendSections(WriteFTPSection(v, m_Loaded, records));
+    SendSections(WriteFTPSection(v, m_Loaded, records), m_FTPPage);
     return FALSE;
 }
 
@@ -328,22 +364,22 @@ BOOL MySystemDialog::ApplyDeviceValues(const DevicePageValues& v) {
     if (send.empty())
         return TRUE;
     m_fRs485Changed = TRUE;
-    return SendSections(send);
+    return SendSections(send, m_DevicePage);
 }
 
 BOOL MySystemDialog::ApplyDetectionValues(const DetectionPageValues& v) {
-    return SendSections(DetectionSections(v));
+    return SendSections(DetectionSections(v), m_DetectionPage);
 }
 
 BOOL MySystemDialog::ApplyCameraValues(const CameraPageValues& v) {
-    return SendSections(CameraSections(v));
+    return SendSections(CameraSections(v), m_CameraPage);
 }
 
 BOOL MySystemDialog::ApplyDDNSValues(const DDNSPageValues& v) {
     if (!g_lpApp)
         return FALSE;
     SysCfgRecordSet records = RecordsOf(*g_lpApp);
-    SendSections(WriteDDNSSections(v, m_Loaded, m_Context, records));
+    SendSections(WriteDDNSSections(v, m_Loaded, m_Context, records), m_DDNSPage);
     return FALSE;
 }
 
@@ -353,14 +389,14 @@ BOOL MySystemDialog::ApplyPeripheralValues(const PeripheralPageValues& v) {
         return FALSE;
     SysCfgRecordSet records = RecordsOf(*g_lpApp);
     const SectionList send = WritePeripheralSection(v, m_Loaded, records, &m_fPeriChanged);
-    return SendSections(send);
+    return SendSections(send, m_PeripheralPage);
 }
 
 BOOL MySystemDialog::ApplySNTPValues(const SNTPPageValues& v) {
     if (!g_lpApp)
         return FALSE;
     SysCfgRecordSet records = RecordsOf(*g_lpApp);
-    SendSections(WriteSNTPSection(v, m_Loaded, records));
+    SendSections(WriteSNTPSection(v, m_Loaded, records), m_SNTPPage);
     return FALSE;
 }
 
@@ -373,8 +409,8 @@ BOOL MySystemDialog::ApplyGeneralValues(const GeneralPageValues& v) {
     std::optional<std::string> title;
     const SectionList send = WriteGeneralSections(v, m_Loaded, m_Context, records, &title);
     size_t taken = 0;
-    const BOOL sent = SendSections(send, true, &taken);
-    // The main window shows the new title only once the device holds it.
+    const BOOL sent = SendSections(send, m_GeneralPage, &taken);
+    // The main window shows the new title only once the device said it holds it.
     bool titleTaken = false;
     for (size_t i = 0; i < taken; ++i)
         titleTaken = titleTaken || send[i] == SYSCFG_OPT_SYSTEM;
@@ -392,7 +428,7 @@ BOOL MySystemDialog::ApplyTimerRecordValues(const TimerRecordPageValues& v) {
     const RecordsBefore before(records, m_Context.NewPppoeLayout(), {SYSCFG_OPT_DVRREC});
     const SectionList send = WriteTimerRecordSection(v, m_Loaded, records);
     size_t taken = 0;
-    const BOOL sent = SendSections(send, true, &taken);
+    const BOOL sent = SendSections(send, m_TimerRecordPage, &taken);
     if (!sent)
         before.RestoreFrom(send, taken);
     return sent;
@@ -402,21 +438,19 @@ BOOL MySystemDialog::ApplyDvrDateValues(const DvrDatePageValues& v) {
     const CgiParameters parameters = DvrDateParameters(v);
     if (parameters.empty())
         return TRUE;
-    // A refused change is reported, never taken for done.
-    if (SendParameters(CGI_SETDVRDATE, parameters))
-        return TRUE;
-    platform::ShowMessageId(kChangeFailedText);
-    return FALSE;
+    // A change the device did not take is reported, never taken for done.
+    const WriteOutcome outcome = SendParameters(CGI_SETDVRDATE, parameters);
+    TellWriteOutcome(outcome, m_DatePage);
+    return outcome == WriteOutcome::Taken;
 }
 
 BOOL MySystemDialog::ApplyRecordSettingValues(const RecordSettingPageValues& v) {
     const CgiParameters parameters = RecordSettingParameters(v);
     if (parameters.empty())
         return TRUE;
-    if (SendParameters(CGI_SETRECORDSETTING, parameters))
-        return TRUE;
-    platform::ShowMessageId(kChangeFailedText);
-    return FALSE;
+    const WriteOutcome outcome = SendParameters(CGI_SETRECORDSETTING, parameters);
+    TellWriteOutcome(outcome, m_RecordSettingPage);
+    return outcome == WriteOutcome::Taken;
 }
 
 BOOL MySystemDialog::ApplyNetworkValues(const NetworkPageValues& v) {
@@ -426,7 +460,8 @@ BOOL MySystemDialog::ApplyNetworkValues(const NetworkPageValues& v) {
     if (!app)
         return FALSE;
     SysCfgRecordSet records = RecordsOf(*app);
-    if (WritePPPoESection(v, m_Loaded, m_Context, records) && !SendSections({SYSCFG_OPT_PPPOE}))
+    if (WritePPPoESection(v, m_Loaded, m_Context, records) &&
+        !SendSections({SYSCFG_OPT_PPPOE}, m_NetworkPage))
         return FALSE;
     const IPSectionWrite w = WriteIPSection(v, m_Loaded, m_Context, records);
     if (w.fRefused) {
@@ -444,8 +479,9 @@ BOOL MySystemDialog::ApplyNetworkValues(const NetworkPageValues& v) {
         g_strNewServerName = *w.newServerName;
         g_fNewServerName = TRUE;
     }
-    if (!SendSections({SYSCFG_OPT_IP})) {
-        // The device did not take the section: the client stays where it is.
+    if (!SendSections({SYSCFG_OPT_IP}, m_NetworkPage)) {
+        // The device did not take the section, or did not say it took it: the
+        // client stays where it is.
         g_fNewWebPort = FALSE;
         g_fNewServerName = FALSE;
     }
@@ -550,9 +586,10 @@ void MySystemDialog::OnSyncTimeDone() {
     const RecordsBefore before(records, m_Context.NewPppoeLayout(), {SYSCFG_OPT_SNTP});
     const SectionList send = StoreSyncTimeSection(v, records);
     size_t taken = 0;
-    if (!SendSections(send, true, &taken)) {
-        // The device kept its values: so do the section and the loaded
-        // values, and APPLY sends the page's values again.
+    if (!SendSections(send, m_SNTPPage, &taken)) {
+        // The device kept its values, or did not say it took the new ones:
+        // the section and the loaded values keep the earlier ones, and APPLY
+        // sends the page's values again.
         before.RestoreFrom(send, taken);
         return;
     }

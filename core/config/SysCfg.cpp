@@ -118,16 +118,23 @@ BOOL GetSysCfg(BYTE bOption, void* lpRecord, DWORD dwSize) {
 }
 
 BOOL SetSysCfg(BYTE bOption, const void* lpRecord, DWORD dwLength, BOOL fRefresh) {
+    return SetSysCfgOutcome(bOption, lpRecord, dwLength, fRefresh) == WriteOutcome::Taken;
+}
+
+WriteOutcome SetSysCfgOutcome(BYTE bOption, const void* lpRecord, DWORD dwLength, BOOL fRefresh) {
     if (bOption >= kSysCfgSectionCount || bOption == SYSCFG_OPT_ALL || !lpRecord || dwLength == 0)
-        return FALSE;
+        return WriteOutcome::NotSent;
     CCGIRequest request(CGI_SETSYSCFG);
     request.AddParameter("Option", g_SysCfgSections[bOption].lpszName);
     if (bOption == SYSCFG_OPT_DNS)
         request.AddParameter("Refresh", fRefresh ? "True" : "False");
     request.AddSessionCookie(GetSessionID());
     if (!request.IsValid())
-        return FALSE;
-    return QuiloSendCommand(CGI_SETSYSCFG, request.GetBuffer(), request.GetLength(),
-                            static_cast<const BYTE*>(lpRecord), dwLength, nullptr, 0, nullptr, nullptr, 15,
-                            15, 0);
+        return WriteOutcome::NotSent;
+    CommandStatus_Struct status;
+    BOOL sent = FALSE;
+    const BOOL ok = QuiloSendCommandEx(CGI_SETSYSCFG, request.GetBuffer(), request.GetLength(),
+                                       static_cast<const BYTE*>(lpRecord), dwLength, &status, sizeof status,
+                                       nullptr, nullptr, 15, 15, 0, &sent);
+    return OutcomeOf(ok, sent, status);
 }

@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "core/net/QuiloSendCommand.h"
 #include "platform/WinTypes.h"
 
 // Fetches one section into lpRecord (exactly dwSize bytes; "ONLINE" may be
@@ -12,6 +13,8 @@
 BOOL GetSysCfg(BYTE bOption, void* lpRecord, DWORD dwSize);
 // Writes one section; fRefresh matters for option 3 ("DNS") only.
 BOOL SetSysCfg(BYTE bOption, const void* lpRecord, DWORD dwLength, BOOL fRefresh);
+// The same, telling a refusal apart from an answer that never came.
+WriteOutcome SetSysCfgOutcome(BYTE bOption, const void* lpRecord, DWORD dwLength, BOOL fRefresh);
 
 // Copies an "ALL" reply into the system object's records by the model's
 // layout; FALSE (records unchanged) when it is shorter than the fixed sections.

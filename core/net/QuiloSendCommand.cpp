@@ -74,8 +74,10 @@ BOOL QuiloSendCommandEx(BYTE bCommandID, const char* lpszURL, DWORD /*dwURLLengt
                         WORD wReceiveTimeout, WORD fShowTimeoutMessage, BOOL* lpfRequestSent) {
     if (lpfRequestSent)
         *lpfRequestSent = FALSE;
-    if (lpStatus)
+    if (lpStatus) {
         lpStatus->dwReplyFlags = 0;
+        lpStatus->dwHttpStatus = 0;
+    }
     const DWORD capacity = lpdwReceiveLength ? *lpdwReceiveLength : 0;
     if (lpdwReceiveLength)
         *lpdwReceiveLength = 0;

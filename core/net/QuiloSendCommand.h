@@ -11,12 +11,31 @@ constexpr DWORD COMMAND_REPLY_CUT = 0x1;
 
 struct CommandStatus_Struct {
     DWORD dwReplyFlags = 0; // cleared by the sender at the start of every exchange
-    DWORD dwHttpStatus = 0; // the status of a reply that was not 200
+    DWORD dwHttpStatus = 0; // the status of a reply that was not 200 (cleared likewise)
 };
 static_assert(sizeof(CommandStatus_Struct) == 8);
 
 inline bool IsReplyCut(const CommandStatus_Struct& status) {
     return (status.dwReplyFlags & COMMAND_REPLY_CUT) != 0;
+}
+
+// How a command that changes something on the device ended.
+enum class WriteOutcome {
+    Taken,       // the device answered with status 200
+    Refused,     // the device answered with another status: it did not carry the command out
+    Unconfirmed, // the request went out whole, but no status came back (no answer, a closed or
+                 // reset connection, bytes that are no reply): the device may or may not have
+                 // carried it out
+    NotSent,     // the request did not go out whole (no connection, or a request that cannot be sent)
+};
+
+// The outcome of an exchange by QuiloSendCommandEx's result, its lpfRequestSent and its status record.
+inline WriteOutcome OutcomeOf(BOOL ok, BOOL sent, const CommandStatus_Struct& status) {
+    if (ok)
+        return WriteOutcome::Taken;
+    if (status.dwHttpStatus != 0)
+        return WriteOutcome::Refused;
+    return sent ? WriteOutcome::Unconfirmed : WriteOutcome::NotSent;
 }
 
 // Returns TRUE on a status-200 reply (command 13, the reboot, as soon as it

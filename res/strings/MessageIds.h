@@ -127,3 +127,24 @@ constexpr unsigned IDS_LOGIN_REPLY_CUT = 4976;
 // "The device's answer to the device information request ended early. The sign-in stops; please connect
 // again."
 constexpr unsigned IDS_DEVICE_INFO_CUT = 4977;
+// "The device refused changes on the %s page."
+constexpr unsigned IDS_PAGE_CHANGES_REFUSED = 4990;
+// "The device refused changes on these pages: %s."
+constexpr unsigned IDS_PAGES_CHANGES_REFUSED = 4991;
+// "The device did not confirm changes on the %s page: it may or may not have stored them."
+constexpr unsigned IDS_PAGE_CHANGES_UNCONFIRMED = 4992;
+// "The device did not confirm changes on these pages: %s. It may or may not have stored them."
+constexpr unsigned IDS_PAGES_CHANGES_UNCONFIRMED = 4993;
+// "Changes on the %s page could not be sent to the device."
+constexpr unsigned IDS_PAGE_CHANGES_NOT_SENT = 4994;
+// "Changes on these pages could not be sent to the device: %s."
+constexpr unsigned IDS_PAGES_CHANGES_NOT_SENT = 4995;
+// "The device refused the alarm video source sent at sign-in (alarm inputs 3 and 4 show channel 2). The
+// Alarm page of the settings shows the sources the device holds."
+constexpr unsigned IDS_SIGNIN_ALARM_SOURCE_REFUSED = 4978;
+// "The device did not confirm the alarm video source sent at sign-in (alarm inputs 3 and 4 show channel 2):
+// it may or may not have stored it. The Alarm page of the settings shows the sources the device holds."
+constexpr unsigned IDS_SIGNIN_ALARM_SOURCE_UNCONFIRMED = 4979;
+// "The alarm video source of the sign-in (alarm inputs 3 and 4 show channel 2) could not be sent to the
+// device. The Alarm page of the settings shows the sources the device holds."
+constexpr unsigned IDS_SIGNIN_ALARM_SOURCE_NOT_SENT = 4996;

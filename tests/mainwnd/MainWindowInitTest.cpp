@@ -32,6 +32,7 @@
 #include "mainwnd/remote/KeySlots.h"
 #include "platform/MessageBox.h"
 #include "sim/DeviceSimulator.h"
+#include "sim/FaultPlan.h"
 #include "support/TempProgramFolder.h"
 #include "support/widgets/WidgetTestApp.h"
 
@@ -246,6 +247,53 @@ TEST_F(MainWindowInitTest, NoDeviceInformationShowsWhyAndDoesNotOpen) {
         EXPECT_EQ(WaitForHandle(app->h_StartToGetJpegImageEvent, 0), platform::WAIT_TIMEOUT);
         m_window.reset(); // the destructor copes with the early stop
         EXPECT_EQ(app->lp_MainDialog.load(), nullptr);
+    }
+}
+
+// The two-channel server's sign-in writes alarm inputs 3 and 4 to channel 2.
+// A write the device refuses, or whose answer never came (the device may have
+// stored it), is told once, in a box from the main window once it runs; the
+// window opens all the same.
+TEST_F(MainWindowInitTest, K32RAlarmSourceWriteNotTakenIsToldOnceTheWindowRuns) {
+    const std::string holds = " The Alarm page of the settings shows the sources the device holds.";
+    const std::string refused =
+        "The device refused the alarm video source sent at sign-in (alarm inputs 3 and 4 show channel 2)." +
+        holds;
+    const std::string unconfirmed =
+        "The device did not confirm the alarm video source sent at sign-in (alarm "
+        "inputs 3 and 4 show channel 2): it may or may not have stored it." +
+        holds;
+    struct Case {
+        const char* fault;
+        std::string text;
+        uint8_t stored; // the source the device holds afterwards
+    } cases[] = {
+        {"/SetSysCfg.cgi:status=500", refused, 0},
+        {"/SetSysCfg.cgi:noreply", unconfirmed, 12},
+        {"/SetSysCfg.cgi:reset", unconfirmed, 12},
+        {"/SetSysCfg.cgi:garbage", unconfirmed, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        StartDevice("K32R");
+        std::vector<uint8_t> alarm = device->State().Section(11);
+        alarm[9] = 0;
+        device->State().SetSection(11, alarm);
+        m_boxes.clear();
+        device->SetFaults({*sim::ParseFaultSpec(c.fault)});
+        // The window closes once it has run a while with its box shown (or not).
+        int ticks = 0;
+        QTimer running;
+        QObject::connect(&running, &QTimer::timeout, [this, &ticks] {
+            if (m_window && m_window->isVisible() && (!m_boxes.empty() || ++ticks > 100))
+                m_window->done(QDialog::Accepted);
+        });
+        running.start(50);
+        EXPECT_EQ(Window().DoModal(), QDialog::Accepted);
+        EXPECT_EQ(m_boxes, std::vector<std::string>{c.text});
+        EXPECT_EQ(device->State().Section(11)[9], c.stored);
+        EXPECT_EQ(Requests("/SetSysCfg.cgi").size(), 1u);
+        m_window.reset();
     }
 }
 

@@ -277,7 +277,7 @@ TEST_F(SystemConfigSimTest, PppoeWithoutDdnsStopsApplyBeforeAnythingIsSent) {
     EXPECT_TRUE(d->IsWindowAlive());
 }
 
-TEST_F(SystemConfigSimTest, AFailingWriterShowsItsMessageAndApplyGoesOn) {
+TEST_F(SystemConfigSimTest, FailingWritersAreToldInOneBoxAndApplyGoesOn) {
     StartDevice("K40T");
     MySystemDialog* d = Open();
     ASSERT_NE(d, nullptr);
@@ -286,17 +286,127 @@ TEST_F(SystemConfigSimTest, AFailingWriterShowsItsMessageAndApplyGoesOn) {
     ChangeEverything(in, 1, testsupport::FreePortBelowEphemeralRange());
     device->SetFaults({*sim::ParseFaultSpec("/SetSysCfg.cgi:status=500")});
     d->ApplyAndClose(in);
-    // Every writer tried in turn; the account writer has its own text.
+    // Every writer tried in turn, and one box names every page refused.
     EXPECT_EQ(DeviceWrites(), (Writes{"SECURE", "ALARM", "SMTP", "FTP", "SMTP", "SNTP", "IP"}));
-    const std::vector<std::string> texts = boxes.Texts();
-    ASSERT_EQ(texts.size(), 7u);
-    EXPECT_EQ(texts[0], "Set the system config is failed\n");
-    for (size_t i = 1; i < texts.size(); ++i)
-        EXPECT_EQ(texts[i], "Change System Config is failed");
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"The device refused changes on these pages: Account, Alarm, "
+                                       "Mail, FTP, DDNS, Server Time Config, Network."});
     EXPECT_FALSE(d->IsWindowAlive());
     // The refused IP section leaves the client where it was.
     EXPECT_EQ(GetServerTarget().webPort, oldPort);
     EXPECT_FALSE(g_fNewWebPort.load());
+}
+
+// The answer to a change APPLY sent: an error status (the device refused it),
+// or none after the device carried the change out (no answer until the device
+// drops the connection, a reset, bytes that are no reply). One box for the
+// whole APPLY names the pages; only a refusal says the device refused, and
+// the main window's title changes only with a title the device confirmed.
+TEST_F(SystemConfigSimTest, WritesNotTakenOrNotConfirmedAreToldInOneBoxNamingThePages) {
+    const std::string refusedOne = "The device refused changes on the General page.";
+    const std::string refusedSeveral = "The device refused changes on these pages: Mail, FTP, General.";
+    const std::string unconfirmedOne =
+        "The device did not confirm changes on the General page: it may or may not have stored them.";
+    const std::string unconfirmedSeveral = "The device did not confirm changes on these pages: Mail, FTP, "
+                                           "General. It may or may not have stored them.";
+    struct Case {
+        const char* what;
+        std::vector<const char*> faults;
+        bool several; // Mail, FTP and General changed; else only General
+        std::string text;
+        bool titleStored;            // the device holds the new title
+        bool titleConfirmed = false; // and said so
+    } cases[] = {
+        {"error status, one page", {"/SetSysCfg.cgi:status=500"}, false, refusedOne, false},
+        {"error status, several pages", {"/SetSysCfg.cgi:status=500"}, true, refusedSeveral, false},
+        {"no answer, one page", {"/SetSysCfg.cgi:noreply"}, false, unconfirmedOne, true},
+        {"no answer, several pages", {"/SetSysCfg.cgi:noreply"}, true, unconfirmedSeveral, true},
+        {"reset, one page", {"/SetSysCfg.cgi:reset"}, false, unconfirmedOne, true},
+        {"reset, several pages", {"/SetSysCfg.cgi:reset"}, true, unconfirmedSeveral, true},
+        {"garbage, one page", {"/SetSysCfg.cgi:garbage"}, false, unconfirmedOne, true},
+        {"garbage, several pages", {"/SetSysCfg.cgi:garbage"}, true, unconfirmedSeveral, true},
+        {"Mail refused, FTP reset, General taken",
+         {"/SetSysCfg.cgi:status=500@1", "/SetSysCfg.cgi:reset@2"},
+         true,
+         "The device refused changes on the Mail page.\n\nThe device did not confirm changes on the FTP "
+         "page: it "
+         "may or may not have stored them.",
+         true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.Clear();
+        StartDevice("K32R");
+        MySystemDialog* d = Open();
+        ASSERT_NE(d, nullptr);
+        const std::string oldTitle = app->str_DeviceTitle.Get();
+        ASSERT_NE(oldTitle, "GATE-2");
+        MySystemDialog::ApplyInput in = d->CollectPageValues();
+        in.general->strTitle = "GATE-2";
+        if (c.several) {
+            in.mail->strSMTPServer = "smtp9.test";
+            in.ftp->wPort = WORD(in.ftp->wPort + 1);
+        }
+        std::vector<sim::FaultSpec> faults;
+        for (const char* f : c.faults)
+            faults.push_back(*sim::ParseFaultSpec(f));
+        device->SetFaults(faults);
+        d->ApplyAndClose(in);
+        device->SetFaults({});
+        EXPECT_EQ(DeviceWrites(), (c.several ? Writes{"SMTP", "FTP", "SYSTEM"} : Writes{"SYSTEM"}));
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.text});
+        EXPECT_FALSE(d->IsWindowAlive());
+        const std::vector<uint8_t> system = device->State().Section(sim::kSecSYSTEM);
+        EXPECT_EQ(FieldText(reinterpret_cast<const char*>(system.data()) + 0x14, 16) == "GATE-2",
+                  c.titleStored);
+        EXPECT_EQ(app->str_DeviceTitle.Get(), c.titleConfirmed ? "GATE-2" : oldTitle);
+        window.reset();
+        device->Stop();
+    }
+}
+
+// SYSTEM CONFIG reads the device again; the main window's title follows the
+// title read, also after an APPLY whose answer never came but which the
+// device carried out.
+TEST_F(SystemConfigSimTest, TheMainWindowTitleFollowsTheTitleReadWhenTheSettingsOpen) {
+    StartDevice("K87R");
+    MySystemDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    // What the main window draws since the sign-in.
+    const std::string oldTitle = d->LoadedValues().strTitle;
+    ASSERT_FALSE(oldTitle.empty());
+    ASSERT_NE(oldTitle, "GATE-2");
+    app->str_DeviceTitle = oldTitle;
+    MySystemDialog::ApplyInput in = d->CollectPageValues();
+    in.general->strTitle = "GATE-2";
+    device->SetFaults({*sim::ParseFaultSpec("/SetSysCfg.cgi:reset")});
+    d->ApplyAndClose(in);
+    device->SetFaults({});
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"The device did not confirm changes on the General page: it "
+                                       "may or may not have stored them."});
+    EXPECT_EQ(app->str_DeviceTitle.Get(), oldTitle);
+
+    d = Open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(app->str_DeviceTitle.Get(), "GATE-2");
+    EXPECT_EQ(d->LoadedValues().strTitle, "GATE-2");
+}
+
+// With the device gone the changes never reach it, and the box says so.
+TEST_F(SystemConfigSimTest, ChangesThatCannotReachTheDeviceAreToldAsNotSent) {
+    StartDevice("K32R");
+    MySystemDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    MySystemDialog::ApplyInput in = d->CollectPageValues();
+    in.general->strTitle = "GATE-2";
+    in.ftp->wPort = WORD(in.ftp->wPort + 1);
+    device->Stop();
+    d->ApplyAndClose(in);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{
+                                 "Changes on these pages could not be sent to the device: FTP, General."});
+    EXPECT_FALSE(d->IsWindowAlive());
 }
 
 TEST_F(SystemConfigSimTest, RebootIsSentAndTheWindowStays) {

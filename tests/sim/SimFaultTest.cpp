@@ -1,11 +1,16 @@
 // Fault modes of commands and of the stream.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <chrono>
 #include <unistd.h>
 
 #include "SimTestClient.h"
 #include "sim/FaultPlan.h"
+#include "sim/SectionTable.h"
 
 using namespace simtest;
 
@@ -102,6 +107,52 @@ TEST(SimFault, CommandReplies) {
     EXPECT_FALSE(r.closedByDevice);
     // Other paths are untouched.
     EXPECT_EQ(Exchange(port, info).status, 200);
+}
+
+// A change the device carries out before its answer goes wrong: the
+// connection closed unanswered, a reset, or bytes that are no HTTP reply.
+// Each time the device holds the new section.
+TEST(SimFault, ChangesCarriedOutWhoseAnswerIsLost) {
+    auto sim = StartSimulator();
+    const uint16_t port = sim->Port();
+    const std::string sid = Login(port);
+    const std::string target = "/SetSysCfg.cgi?Option=FTP&Cookie=" + sid;
+    EXPECT_FALSE(sim::ParseFaultSpec("stream:reset@1")); // commands only
+    uint8_t mark = 0;
+    auto changedFtp = [&] {
+        std::vector<uint8_t> ftp = sim->State().Section(sim::kSecFTP);
+        ftp[0] = ++mark;
+        return ftp;
+    };
+
+    sim->SetFaults({Fault("/SetSysCfg.cgi:noreply")});
+    std::vector<uint8_t> ftp = changedFtp();
+    Reply r = Exchange(port, target, ftp, true, 5000);
+    EXPECT_TRUE(r.head.empty());
+    EXPECT_TRUE(r.closedByDevice);
+    EXPECT_EQ(sim->State().Section(sim::kSecFTP), ftp);
+
+    sim->SetFaults({Fault("/SetSysCfg.cgi:garbage")});
+    ftp = changedFtp();
+    r = Exchange(port, target, ftp, true, 5000);
+    EXPECT_FALSE(r.head.empty());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.head.rfind("HTTP/", 0), std::string::npos);
+    EXPECT_EQ(sim->State().Section(sim::kSecFTP), ftp);
+
+    sim->SetFaults({Fault("/SetSysCfg.cgi:reset")});
+    ftp = changedFtp();
+    const int fd = Connect(port);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(
+        SendBytes(fd, ClientRequestHead(target, long(ftp.size())) + std::string(ftp.begin(), ftp.end())));
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    uint8_t byte = 0;
+    EXPECT_EQ(::recv(fd, &byte, 1, 0), -1);
+    EXPECT_EQ(errno, ECONNRESET);
+    ::close(fd);
+    EXPECT_EQ(sim->State().Section(sim::kSecFTP), ftp);
 }
 
 TEST(SimFault, StreamJunkApp0AndSplitHeader) {

@@ -225,7 +225,7 @@ TEST_F(DvrPagesSimTest, RefusedSetsAreReported) {
     ASSERT_NE(Show<DVRRecordPage>("Record Setting"), nullptr);
     dialog->OnClickApply();
     EXPECT_EQ(boxes.Texts(),
-              (std::vector<std::string>{"Change System Config is failed", "Change System Config is failed"}));
+              std::vector<std::string>{"The device refused changes on these pages: Date, Record Setting."});
 }
 
 TEST_F(DvrPagesSimTest, OlderFirmwareLeavesTheDvrPagesDisabledAndSendsNothing) {

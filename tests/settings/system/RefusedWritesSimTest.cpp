@@ -1,10 +1,10 @@
 // Writes the device does not take: the General page's title and channel
 // names, the Timer Record table and the "Sync Time" store, each refused by a
 // simulated device (an error status, or no answer before the device drops the
-// connection). The operator is told "Change System Config is failed", and the
-// client keeps what the device holds: the title the main window draws and the
-// section records stay as the device has them. A section the device did take
-// is kept.
+// connection). The operator is told which pages the device refused or did not
+// confirm, and the client keeps what the device holds: the title the main
+// window draws and the section records stay as the device has them. A section
+// the device did take is kept.
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QRadioButton>
@@ -20,8 +20,6 @@
 using namespace pagestest;
 
 namespace {
-
-const std::string kFailed = "Change System Config is failed";
 
 std::vector<uint8_t> BytesOf(const void* record, size_t size) {
     const auto* p = static_cast<const uint8_t*>(record);
@@ -41,17 +39,20 @@ TEST_F(RefusedWritesTest, ARefusedTitleOrTimerTableIsReportedAndNotTakenForStore
         const char* model;
         const char* fault;
         int stallSeconds;
-        size_t messages;
+        const char* text;
         bool titleTaken;
         bool secondTaken;
     } cases[] = {
-        {"every write refused", "K87R", "/SetSysCfg.cgi:status=500", 0, 2, false, false},
-        {"no answer, then the device drops the connection", "K87R", "/SetSysCfg.cgi:stall", 1, 2, false,
-         false},
-        {"the title refused, the timer table taken", "K87R", "/SetSysCfg.cgi:status=500@1", 0, 1, false,
-         true},
-        {"the title taken, the channel names refused", "K32R", "/SetSysCfg.cgi:status=503@2", 0, 1, true,
-         false},
+        {"every write refused", "K87R", "/SetSysCfg.cgi:status=500", 0,
+         "The device refused changes on these pages: General, Timer Record.", false, false},
+        {"no answer, then the device drops the connection", "K87R", "/SetSysCfg.cgi:stall", 1,
+         "The device did not confirm changes on these pages: General, Timer Record. It may or may not have "
+         "stored them.",
+         false, false},
+        {"the title refused, the timer table taken", "K87R", "/SetSysCfg.cgi:status=500@1", 0,
+         "The device refused changes on the General page.", false, true},
+        {"the title taken, the channel names refused", "K32R", "/SetSysCfg.cgi:status=503@2", 0,
+         "The device refused changes on the General page.", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,7 +80,7 @@ TEST_F(RefusedWritesTest, ARefusedTitleOrTimerTableIsReportedAndNotTakenForStore
         dialog->OnClickApply();
         device->SetFaults({});
 
-        EXPECT_EQ(boxes.Texts(), std::vector<std::string>(c.messages, kFailed));
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.text});
         // As after any failed writer: the message, then the window closes.
         EXPECT_FALSE(dialog->IsWindowAlive());
         // The device holds the new values only where it took them ...
@@ -119,7 +120,8 @@ TEST_F(RefusedWritesTest, ARefusedSyncTimeStoreIsReportedAndSentAgainByApply) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
     ASSERT_EQ(Sent("/SetSysCfg.cgi", "SNTP"), 1);
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kFailed});
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"The device refused changes on the Server Time Config page."});
     EXPECT_TRUE(dialog->IsWindowAlive());
     EXPECT_EQ(Stored(sim::kSecSNTP), before);
     EXPECT_EQ(BytesOf(g_lpApp->m_SysCfgSNTP.bytes, sizeof g_lpApp->m_SysCfgSNTP.bytes), before);

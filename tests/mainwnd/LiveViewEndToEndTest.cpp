@@ -39,6 +39,22 @@
 
 namespace {
 
+// For the test's length, any message box fails the test (and is answered OK).
+class NoBoxExpected {
+  public:
+    NoBoxExpected()
+        : m_previous(platform::SetMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
+              ADD_FAILURE() << "message box: " << text;
+              return int(platform::IDOK);
+          })) {}
+    ~NoBoxExpected() { platform::SetMessageBoxHandler(m_previous); }
+    NoBoxExpected(const NoBoxExpected&) = delete;
+    NoBoxExpected& operator=(const NoBoxExpected&) = delete;
+
+  private:
+    platform::MessageBoxHandler m_previous;
+};
+
 // What the core asks of the main window, passed on to the window.
 class WindowAdapter : public MainWindowInterface {
   public:
@@ -139,11 +155,7 @@ TEST(LiveViewEndToEnd, PicturesCommandsAlarmSoundAndClose) {
     testsupport::TempProgramFolder home;
     // The program folder holds the alarm sound the build ships.
     ASSERT_TRUE(QFile::copy(QUENNET_BIN_DIR "/alarm.wav", QString::fromStdString(home.File("alarm.wav"))));
-    auto previousBox =
-        platform::SetMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
-            ADD_FAILURE() << "message box: " << text;
-            return int(platform::IDOK);
-        });
+    const NoBoxExpected noBox;
     sim::SimOptions options;
     options.model = "K87R";
     options.fps = 30;
@@ -241,17 +253,12 @@ TEST(LiveViewEndToEnd, PicturesCommandsAlarmSoundAndClose) {
         EXPECT_TRUE(home.Exists("Setting.ini"));
     }
     CloseSession(device);
-    platform::SetMessageBoxHandler(previousBox);
 }
 
 TEST(LiveViewEndToEnd, TheInitialisedWindowFollowsAResolutionSwitch) {
     testsupport::TempProgramFolder home;
     QFile::link(QString(QUENNET_BIN_DIR) + "/BMP", QString::fromStdString(home.File("BMP")));
-    auto previousBox =
-        platform::SetMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
-            ADD_FAILURE() << "message box: " << text;
-            return int(platform::IDOK);
-        });
+    const NoBoxExpected noBox;
     sim::SimOptions options;
     options.model = "K87R";
     options.fps = 30;
@@ -301,7 +308,6 @@ TEST(LiveViewEndToEnd, TheInitialisedWindowFollowsAResolutionSwitch) {
         EXPECT_TRUE(home.Exists("Setting.ini"));
     }
     CloseSession(device);
-    platform::SetMessageBoxHandler(previousBox);
 }
 
 // The device stops sending in the middle of a picture and keeps the
@@ -392,11 +398,7 @@ TEST(LiveViewEndToEnd, AStalledStreamShowsZeroRatesUntilPicturesReturn) {
 TEST(LiveViewEndToEnd, AStatusTextWithoutRatesOutlastsAStall) {
     testsupport::TempProgramFolder home;
     QFile::link(QString(QUENNET_BIN_DIR) + "/BMP", QString::fromStdString(home.File("BMP")));
-    auto previousBox =
-        platform::SetMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
-            ADD_FAILURE() << "message box: " << text;
-            return int(platform::IDOK);
-        });
+    const NoBoxExpected noBox;
     constexpr uint32_t kStallFrame = 100; // four seconds of pictures first
     // Well past the stall period, within the stream's read time-out.
     constexpr int kAfterStallMs = 2500;
@@ -439,7 +441,6 @@ TEST(LiveViewEndToEnd, AStatusTextWithoutRatesOutlastsAStall) {
         EXPECT_TRUE(dlg.DestroyWindow());
     }
     CloseSession(device);
-    platform::SetMessageBoxHandler(previousBox);
 }
 
 namespace {
@@ -491,11 +492,7 @@ TEST(LiveViewEndToEnd, EveryShownSavedAndGrabbedPictureIsOneFrameWhole) {
         {"K40T", 30, DrawPath::FullScreen, {800, 600}}, {"K32R", 60, DrawPath::FullScreen, {800, 600}},
         {"K40T", 60, DrawPath::Cross, {640, 480}},      {"K87R", 30, DrawPath::Cross, {640, 456}},
     };
-    auto previousBox =
-        platform::SetMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
-            ADD_FAILURE() << "message box: " << text;
-            return int(platform::IDOK);
-        });
+    const NoBoxExpected noBox;
     for (const WholePictureCase& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " at " + std::to_string(c.fps) + " pictures/s, path " +
                      std::to_string(int(c.path)));
@@ -580,5 +577,4 @@ TEST(LiveViewEndToEnd, EveryShownSavedAndGrabbedPictureIsOneFrameWhole) {
         }
         CloseSession(device);
     }
-    platform::SetMessageBoxHandler(previousBox);
 }

@@ -52,6 +52,20 @@ class AlarmDataPageTest : public ::testing::Test {
         return texts;
     }
     void Select(int r) { page.m_listAlarms->setCurrentItem(page.m_listAlarms->topLevelItem(r)); }
+    // An index of two items whose count says 7 and whose end is cut, the page
+    // opened on it and no box yet: returns the index's bytes.
+    std::string OpenOnACutIndex() {
+        std::string bytes = BuildAlarmDataFile({Item(Rec("a.qnt"), 1), Item(Rec("b.qnt"), 2)});
+        bytes[2] = 7;
+        bytes += "cut";
+        folder.Write("AlarmData.dat", bytes);
+        [&] {
+            ASSERT_TRUE(page.CreatePageWindow());
+            ASSERT_EQ(page.m_listAlarms->topLevelItemCount(), 2);
+        }();
+        boxes.Clear();
+        return bytes;
+    }
 
     testsupport::TempProgramFolder folder;
     testsupport::MessageBoxRecorder boxes;
@@ -196,13 +210,9 @@ TEST_F(AlarmDataPageTest, DamagedOrTruncatedIndexesAreReportedAndKept) {
 // Deleting from a cut-off index: the damaged file is kept aside as it was,
 // the operator is told where, and the new index holds the rest.
 TEST_F(AlarmDataPageTest, DeletingFromACutIndexKeepsItAsideAndSaysSo) {
-    std::string bytes = BuildAlarmDataFile({Item(Rec("a.qnt"), 1), Item(Rec("b.qnt"), 2)});
-    bytes[2] = 7;
-    bytes += "cut";
-    folder.Write("AlarmData.dat", bytes);
-    ASSERT_TRUE(page.CreatePageWindow());
-    ASSERT_EQ(page.m_listAlarms->topLevelItemCount(), 2);
-    boxes.Clear();
+    const std::string bytes = OpenOnACutIndex();
+    if (HasFatalFailure())
+        return;
     Select(0);
     page.OnDelete();
     const std::string index = folder.File("AlarmData.dat");
@@ -220,13 +230,9 @@ TEST_F(AlarmDataPageTest, DeletingFromACutIndexKeepsItAsideAndSaysSo) {
 // new one: the damaged index stays where it is, byte for byte, nothing is
 // kept aside, and the operator reads only that the index is unchanged.
 TEST_F(AlarmDataPageTest, DeletingFromACutIndexOnAFullFolderLeavesItWhereItIs) {
-    std::string bytes = BuildAlarmDataFile({Item(Rec("a.qnt"), 1), Item(Rec("b.qnt"), 2)});
-    bytes[2] = 7;
-    bytes += "cut";
-    folder.Write("AlarmData.dat", bytes);
-    ASSERT_TRUE(page.CreatePageWindow());
-    ASSERT_EQ(page.m_listAlarms->topLevelItemCount(), 2);
-    boxes.Clear();
+    const std::string bytes = OpenOnACutIndex();
+    if (HasFatalFailure())
+        return;
     {
         // The new index of one item (320 bytes) does not fit.
         testsupport::FileSizeLimit full(300);

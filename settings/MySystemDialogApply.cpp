@@ -37,11 +37,7 @@ WriteOutcome SendParameters(BYTE command, const CgiParameters& parameters) {
         request.AddParameter(name, value);
     if (!request.IsValid())
         return WriteOutcome::NotSent;
-    CommandStatus_Struct status;
-    BOOL sent = FALSE;
-    const BOOL ok = QuiloSendCommandEx(command, request.GetBuffer(), request.GetLength(), nullptr, 0, &status,
-                                       sizeof status, nullptr, nullptr, 15, 15, 0, &sent);
-    return OutcomeOf(ok, sent, status);
+    return QuiloSendWriteCommand(command, request.GetBuffer(), request.GetLength(), nullptr, 0);
 }
 
 // A writer on a page: nothing for a page without a window.

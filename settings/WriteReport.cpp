@@ -42,10 +42,6 @@ void WriteReport::Add(WriteOutcome outcome, const std::string& page) {
         pages->push_back(page);
 }
 
-bool WriteReport::Empty() const {
-    return m_refused.empty() && m_unconfirmed.empty() && m_notSent.empty();
-}
-
 std::string WriteReport::Text() const {
     std::string text;
     for (const std::string& paragraph :

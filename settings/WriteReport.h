@@ -13,7 +13,6 @@ class WriteReport {
   public:
     // A page's write ended so; a taken write adds nothing, a page is named once a kind.
     void Add(WriteOutcome outcome, const std::string& page);
-    bool Empty() const;
     // The box's text, one paragraph a kind; empty when nothing is to be told.
     std::string Text() const;
     void Clear();

@@ -131,10 +131,6 @@ WriteOutcome SetSysCfgOutcome(BYTE bOption, const void* lpRecord, DWORD dwLength
     request.AddSessionCookie(GetSessionID());
     if (!request.IsValid())
         return WriteOutcome::NotSent;
-    CommandStatus_Struct status;
-    BOOL sent = FALSE;
-    const BOOL ok = QuiloSendCommandEx(CGI_SETSYSCFG, request.GetBuffer(), request.GetLength(),
-                                       static_cast<const BYTE*>(lpRecord), dwLength, &status, sizeof status,
-                                       nullptr, nullptr, 15, 15, 0, &sent);
-    return OutcomeOf(ok, sent, status);
+    return QuiloSendWriteCommand(CGI_SETSYSCFG, request.GetBuffer(), request.GetLength(),
+                                 static_cast<const BYTE*>(lpRecord), dwLength);
 }

@@ -57,6 +57,15 @@ struct SocketCloser {
     }
 };
 
+// The outcome of an exchange by QuiloSendCommandEx's result, its lpfRequestSent and its status record.
+WriteOutcome OutcomeOf(BOOL ok, BOOL sent, const CommandStatus_Struct& status) {
+    if (ok)
+        return WriteOutcome::Taken;
+    if (status.dwHttpStatus != 0)
+        return WriteOutcome::Refused;
+    return sent ? WriteOutcome::Unconfirmed : WriteOutcome::NotSent;
+}
+
 } // namespace
 
 BOOL QuiloSendCommand(BYTE bCommandID, const char* lpszURL, DWORD dwURLLength, const BYTE* lpSendBuffer,
@@ -66,6 +75,15 @@ BOOL QuiloSendCommand(BYTE bCommandID, const char* lpszURL, DWORD dwURLLength, c
     return QuiloSendCommandEx(bCommandID, lpszURL, dwURLLength, lpSendBuffer, dwSendLength, lpStatus,
                               dwStatusSize, lpReceiveBuffer, lpdwReceiveLength, wSendTimeout, wReceiveTimeout,
                               fShowTimeoutMessage, nullptr);
+}
+
+WriteOutcome QuiloSendWriteCommand(BYTE bCommandID, const char* lpszURL, DWORD dwURLLength,
+                                   const BYTE* lpSendBuffer, DWORD dwSendLength) {
+    CommandStatus_Struct status;
+    BOOL sent = FALSE;
+    const BOOL ok = QuiloSendCommandEx(bCommandID, lpszURL, dwURLLength, lpSendBuffer, dwSendLength, &status,
+                                       sizeof status, nullptr, nullptr, 15, 15, 0, &sent);
+    return OutcomeOf(ok, sent, status);
 }
 
 BOOL QuiloSendCommandEx(BYTE bCommandID, const char* lpszURL, DWORD /*dwURLLength*/, const BYTE* lpSendBuffer,

@@ -29,15 +29,6 @@ enum class WriteOutcome {
     NotSent,     // the request did not go out whole (no connection, or a request that cannot be sent)
 };
 
-// The outcome of an exchange by QuiloSendCommandEx's result, its lpfRequestSent and its status record.
-inline WriteOutcome OutcomeOf(BOOL ok, BOOL sent, const CommandStatus_Struct& status) {
-    if (ok)
-        return WriteOutcome::Taken;
-    if (status.dwHttpStatus != 0)
-        return WriteOutcome::Refused;
-    return sent ? WriteOutcome::Unconfirmed : WriteOutcome::NotSent;
-}
-
 // Returns TRUE on a status-200 reply (command 13, the reboot, as soon as it
 // is sent). lpReceiveBuffer and lpdwReceiveLength go together: on entry
 // *lpdwReceiveLength is the capacity of lpReceiveBuffer in bytes, on return
@@ -61,3 +52,7 @@ BOOL QuiloSendCommandEx(BYTE bCommandID, const char* lpszURL, DWORD dwURLLength,
                         DWORD dwSendLength, CommandStatus_Struct* lpStatus, DWORD dwStatusSize,
                         BYTE* lpReceiveBuffer, DWORD* lpdwReceiveLength, WORD wSendTimeout,
                         WORD wReceiveTimeout, WORD fShowTimeoutMessage, BOOL* lpfRequestSent);
+// A command that changes something on the device, without a reply body
+// (15 s each way, no time-out box): how it ended.
+WriteOutcome QuiloSendWriteCommand(BYTE bCommandID, const char* lpszURL, DWORD dwURLLength,
+                                   const BYTE* lpSendBuffer, DWORD dwSendLength);

@@ -325,6 +325,7 @@ TEST_F(SystemConfigSimTest, WritesNotTakenOrNotConfirmedAreToldInOneBoxNamingThe
         {"reset, several pages", {"/SetSysCfg.cgi:reset"}, true, unconfirmedSeveral, true},
         {"garbage, one page", {"/SetSysCfg.cgi:garbage"}, false, unconfirmedOne, true},
         {"garbage, several pages", {"/SetSysCfg.cgi:garbage"}, true, unconfirmedSeveral, true},
+        {"answer cut inside its head, one page", {"/SetSysCfg.cgi:closemidhead"}, false, unconfirmedOne, true},
         {"Mail refused, FTP reset, General taken",
          {"/SetSysCfg.cgi:status=500@1", "/SetSysCfg.cgi:reset@2"},
          true,
